@@ -1,0 +1,75 @@
+#pragma once
+// Plays a text script against the running game, one command a line, through the same code a
+// player's input goes through. Used by the end-to-end tests and by machines playing the game.
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Json.h"
+
+namespace pg {
+
+class Engine;
+class SceneObject;
+class Component;
+
+struct ScriptCommand {
+    int line = 0;
+    std::string verb;               // "expect pref" style for expects: "expect" + kind
+    std::vector<std::string> args;  // quoted words arrive unquoted
+    std::string text;               // the line as written
+};
+
+struct Script {
+    std::vector<ScriptCommand> commands;
+};
+
+class ScriptDriver {
+public:
+    static constexpr double kFrameDelta = 1.0 / 60.0;
+
+    // Splits a line into words; double quotes group words ("a b"), \" and \\ escape inside them,
+    // and # outside quotes starts a comment. Returns false on an unterminated quote.
+    static bool Tokenize(const std::string& line, std::vector<std::string>& words, std::string& error);
+    // Parses and checks every line before anything runs; on failure `error` names the line.
+    static std::optional<Script> Parse(const std::string& text, std::string& error);
+
+    ScriptDriver(Engine& engine, std::ostream& out, std::ostream& err);
+    // Runs the script; 0 when it ran to the end, 1 when an expect (or a command that must act)
+    // failed. Preferences are flushed either way.
+    int Run(const Script& script);
+
+    // Later pieces of the game add their own commands and dump keys.
+    struct CommandSpec {
+        // Checks the arguments at parse time; returns an error text or "".
+        std::function<std::string(const std::vector<std::string>&)> validate;
+        // Runs the command; returns "" on success, or what went wrong.
+        std::function<std::string(ScriptDriver&, const ScriptCommand&)> run;
+    };
+    static void AddCommand(const std::string& verb, CommandSpec spec);
+    using DumpSection = std::function<void(JsonWriter&)>;
+    static void AddDumpSection(const std::string& key, DumpSection section);
+
+    // A root name, or a path from a root: names or child indices separated by '/'
+    // ("VehicleManager/1/campos"). Inactive objects are found too.
+    static SceneObject* ResolvePath(const std::string& path);
+    // The first live component with this type name in the loaded scenes.
+    static Component* FindComponent(const std::string& typeName);
+    std::string Dump() const;
+
+    void StepFrames(int frames);
+    Engine& GetEngine() { return engine_; }
+
+private:
+    std::string RunCommand(const ScriptCommand& c);
+    std::string RunExpect(const ScriptCommand& c);
+
+    Engine& engine_;
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+}  // namespace pg

@@ -1,0 +1,55 @@
+#include "engine/physics/Physics.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace pg {
+
+namespace {
+Vec3 g_gravity{0, -9.81f, 0};
+bool g_queriesHitTriggers = true;
+
+PhysicsWorld* ActiveWorld() {
+    Scene* s = SceneManager::ActiveScene();
+    return s ? s->PhysicsIfAny() : nullptr;
+}
+}  // namespace
+
+bool Physics::ResolveTriggers(QueryTriggerInteraction q) {
+    return q == QueryTriggerInteraction::UseGlobal ? g_queriesHitTriggers : q == QueryTriggerInteraction::Collide;
+}
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+                      QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = ActiveWorld();
+    if (!w) return false;
+    return w->Raycast({origin, direction, maxDistance, layerMask, ResolveTriggers(triggers), nullptr}, hit);
+}
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+    RaycastHit hit;
+    return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
+                                            QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = ActiveWorld();
+    if (!w) return {};
+    return w->RaycastAll({origin, direction, maxDistance, layerMask, ResolveTriggers(triggers), nullptr});
+}
+
+Vec3 Physics::Gravity() { return g_gravity; }
+
+void Physics::SetGravity(Vec3 g) {
+    if (!g.IsFinite()) {
+        Log::Warn("non-finite gravity refused");
+        return;
+    }
+    g_gravity = g;
+}
+
+bool Physics::QueriesHitTriggers() { return g_queriesHitTriggers; }
+void Physics::SetQueriesHitTriggers(bool hit) { g_queriesHitTriggers = hit; }
+
+}  // namespace pg

@@ -1,0 +1,51 @@
+#pragma once
+// The static event hub through which the game's components talk. Components subscribe their
+// handlers when enabled and remove them when disabled.
+#include <string>
+#include <vector>
+
+#include "game/levelflow/Event.h"
+
+namespace pg {
+
+class SceneObject;
+
+enum class eSteerControlType { SteeringWheel = 1, SteeringButton = 2, SteeringTilt = 3 };
+
+class EventManager {
+public:
+    static inline Event<int> VehicleChangeEvent;
+    static inline Event<SceneObject*> SwitchVehicleControlsEvent;
+    static inline Event<int> ToolSelectEvent;
+    static inline Event<SceneObject*> MiniMapTargetEvent;
+    static inline Event<bool> SwitchToolControlsEvent;
+    static inline Event<bool, std::string> ObjectiveDialogeEvent;
+    static inline Event<bool> HowToplayDialogeEvent;
+    static inline Event<bool> ShowHelpScreenEvent;
+    static inline Event<eSteerControlType> SwitchSteerControlEvent;
+    static inline Event<bool> GamePauseEvent;
+    static inline Event<> ClickSoundEvent;
+    static inline Event<> GameCompleteEvent;
+    static inline Event<> GameFailEvent;
+    static inline Event<bool> RescueEvent;
+    static inline Event<> ReviveEvent;
+    static inline Event<> ReviveEvent2;
+    static inline Event<> RateUSEvent;
+    static inline Event<> RateUSLikeitEvent;
+    static inline Event<> RateUSNotNowEvent;
+    static inline Event<> fillUpDumperSandEvent;
+    static inline Event<bool> DumperUpperColliderEvent;
+    static inline Event<> DumperSandScaleEvent;
+    static inline Event<bool> DumperStonesEvent;
+
+    // Raises an event by its name with payload words, as the script driver's `raise` does.
+    // Object payloads are found by `findObject`. Returns false with `error` set when the name or
+    // the payload does not fit.
+    static bool RaiseByName(const std::string& name, const std::vector<std::string>& args,
+                            SceneObject* (*findObject)(const std::string&), std::string& error);
+    static std::vector<std::string> EventNames();
+    // Handlers listed across all events, for tests that check nothing is left behind.
+    static size_t TotalHandlers();
+};
+
+}  // namespace pg

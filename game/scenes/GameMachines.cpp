@@ -1,0 +1,31 @@
+#include "engine/physics/Colliders.h"
+#include "engine/physics/RigidBody.h"
+#include "game/scenes/Build.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/GameSceneParts.h"
+#include "game/levelflow/Game_EndStatus_Manager.h"
+#include "game/levelflow/VehicleManager.h"
+
+namespace pg {
+
+void AddMachineViewPoints(Scene& s, SceneObject* m, float cameraHeight) {
+    SceneObject* campos = Point(s, m, "campos", {0, cameraHeight, 0});
+    Point(s, campos, "far", {0, 1.0f, 0});
+    Point(s, campos, "near", {0, 1.8f, 1.2f});
+    SceneObject* map = Point(s, m, "VMapPoint", {0, 20.0f, 0});
+    Box(s, map, "Marker", {}, {3, 0.1f, 3}, colors::kMarker, false)->SetActive(false);
+}
+
+void BuildMachines(Scene& s) {
+    SceneObject* vm = s.Create("VehicleManager");
+    vm->AddComponent<VehicleManager>();
+    BuildDumperTruck(s, vm, {0, 1.05f, -40.0f});
+    BuildExcavator(s, vm, {12.0f, 1.05f, -40.0f})->SetActive(false);
+}
+
+void BuildManagers(Scene& s) {
+    // Enabled before the interface, so the completion dialog reads the advanced level number.
+    s.Create("Game_EndStatus_Manager")->AddComponent<Game_EndStatus_Manager>();
+}
+
+}  // namespace pg

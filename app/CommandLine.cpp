@@ -26,6 +26,10 @@ std::string Usage() {
            "  --scene N         start in scene N (0 main menu, 1 mode, 2 levels, 3 game)\n"
            "  --frames N        run N frames of 1/60 s, then quit\n"
            "  --script FILE     play a script (see README), then quit\n"
+           "  --phone           play as on a phone: touch controls, Q and E tilt the phone\n"
+           "  --screenshot FILE write the last frame as a PNG when the run ends\n"
+           "                    (with --frames N or --script; alone it takes the first frame)\n"
+           "  --fullscreen      start in fullscreen (F11 or Alt+Enter toggles it)\n"
            "  --help            this text\n";
 }
 
@@ -67,10 +71,21 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
             if (!ParseNumber(v, out.frames) || out.frames < 0) return error = "--frames wants a count, not " + v, false;
         } else if (a == "--script") {
             if (!value(out.scriptFile)) return false;
+        } else if (a == "--phone") {
+            out.phone = true;
+        } else if (a == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (a == "--screenshot") {
+            if (!value(out.screenshotFile)) return false;
+            if (out.screenshotFile.empty()) return error = "--screenshot needs a file name", false;
         } else {
             error = "unknown option " + a;
             return false;
         }
+    }
+    if (out.headless && !out.screenshotFile.empty()) {
+        error = "--screenshot needs a window: headless runs draw nothing";
+        return false;
     }
     return true;
 }

@@ -15,6 +15,11 @@ struct CommandLine {
     int scene = 0;
     int frames = -1;  // -1: run until quit
     std::string scriptFile;
+    // Reports a phone platform: the mouse is a touch and two keys tilt the phone.
+    bool phone = false;
+    // Written from the last frame when the run ends (after --frames or --script).
+    std::string screenshotFile;
+    bool fullscreen = false;
 };
 
 bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& error);

@@ -3,7 +3,12 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/ScreenshotScript.h"
 #include "app/ScriptDriver.h"
+#include "app/AdsScript.h"
+#include "app/UiScript.h"
+#include "app/VehicleDump.h"
+#include "app/MachinesDump.h"
 #include "engine/physics/RigidBody.h"
 #include "game/levelflow/LevelManager.h"
 #include "game/levelflow/VehicleManager.h"
@@ -58,6 +63,11 @@ std::string Join(const std::vector<std::string>& v) {
 }  // namespace
 
 void RegisterGameDump() {
+    RegisterUiScript();
+    RegisterAdsScript();
+    RegisterScreenshotCommand();
+    RegisterVehicleDump();
+    RegisterMachinesDump();
     // expect constraints PATH FLAG... : the body's frozen axes are exactly these.
     ScriptDriver::AddCommand(
         "expect constraints",

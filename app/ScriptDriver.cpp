@@ -16,8 +16,8 @@
 namespace pg {
 namespace {
 
-std::map<std::string, ScriptDriver::CommandSpec>& ExtraCommands() {
-    static std::map<std::string, ScriptDriver::CommandSpec> m;
+std::map<std::string, ScriptDriver::Command>& ExtraCommands() {
+    static std::map<std::string, ScriptDriver::Command> m;
     return m;
 }
 std::vector<std::pair<std::string, ScriptDriver::DumpSection>>& DumpSections() {
@@ -189,7 +189,7 @@ std::optional<Script> ScriptDriver::Parse(const std::string& text, std::string& 
 
 ScriptDriver::ScriptDriver(Engine& engine, std::ostream& out, std::ostream& err) : engine_(engine), out_(out), err_(err) {}
 
-void ScriptDriver::AddCommand(const std::string& verb, CommandSpec spec) { ExtraCommands()[verb] = std::move(spec); }
+void ScriptDriver::AddCommand(const std::string& verb, Command command) { ExtraCommands()[verb] = std::move(command); }
 
 void ScriptDriver::AddDumpSection(const std::string& key, DumpSection section) {
     for (auto& [k, s] : DumpSections())

@@ -43,13 +43,13 @@ public:
     int Run(const Script& script);
 
     // Later pieces of the game add their own commands and dump keys.
-    struct CommandSpec {
+    struct Command {
         // Checks the arguments at parse time; returns an error text or "".
         std::function<std::string(const std::vector<std::string>&)> validate;
         // Runs the command; returns "" on success, or what went wrong.
         std::function<std::string(ScriptDriver&, const ScriptCommand&)> run;
     };
-    static void AddCommand(const std::string& verb, CommandSpec spec);
+    static void AddCommand(const std::string& verb, Command command);
     using DumpSection = std::function<void(JsonWriter&)>;
     static void AddDumpSection(const std::string& key, DumpSection section);
 

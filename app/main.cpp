@@ -1,13 +1,18 @@
-// pitgrove: the game. Without a window it runs the same frame loop headless.
+// pitgrove: the game. It opens a window; with --headless it runs the same frame loop with no
+// window and no sound.
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "app/CommandLine.h"
 #include "app/GameDump.h"
 #include "app/ScriptDriver.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Desktop.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/render/gl/RenderBackend.h"
 #include "game/scenes/Scenes.h"
 
 namespace {
@@ -41,6 +46,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!cl.screenshotFile.empty() && !script && cl.frames < 0) cl.frames = 1;
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -49,9 +55,34 @@ int main(int argc, char** argv) {
     config.dataDir = cl.dataDir;
     config.seed = cl.seed;
     config.headless = cl.headless;
+    if (cl.phone) config.platform = pg::RuntimePlatform::Android;
+    pg::Application::SetPlatform(config.platform);
     pg::Engine engine(config);
     pg::RegisterGameScenes();
-    if (!cl.headless) pg::Log::Info("no window in this build yet: running headless");
+
+    std::unique_ptr<pg::Desktop> desktop;
+    std::unique_ptr<pg::NullRenderer> nullRenderer;
+    if (!cl.headless) {
+        pg::DesktopConfig dc;
+        dc.window.fullscreen = cl.fullscreen;
+        dc.input.phone = cl.phone;
+        // A script is the only input of a scripted run.
+        dc.input.deviceInput = !script;
+        desktop = pg::Desktop::Open(engine, dc, error);
+        if (!desktop) {
+            if (!cl.screenshotFile.empty()) {
+                std::cerr << "pitgrove: cannot take a screenshot: " << error << "\n";
+                return 1;
+            }
+            pg::Log::Warn("no window (" + error + "): running headless");
+        } else {
+            pg::InstallDesktopUrlOpener();
+        }
+    }
+    if (!desktop) {
+        nullRenderer = std::make_unique<pg::NullRenderer>();
+        engine.AddModule(nullRenderer.get());
+    }
 
     if (!engine.IsRegistered(cl.scene)) {
         std::cerr << "pitgrove: no scene with build index " << cl.scene << "\n";
@@ -65,9 +96,18 @@ int main(int argc, char** argv) {
         code = driver.Run(*script);
     } else if (cl.frames >= 0) {
         engine.RunFrames(cl.frames);
+    } else if (desktop) {
+        desktop->RunLoop();
     } else {
         pg::RunRealTime(engine);
     }
+    if (!cl.screenshotFile.empty() && desktop) {
+        if (!desktop->Renderer().Screenshot(cl.screenshotFile, error)) {
+            std::cerr << "pitgrove: " << error << "\n";
+            if (code == 0) code = 1;
+        }
+    }
     engine.Shutdown();
+    if (nullRenderer) engine.RemoveModule(nullRenderer.get());
     return code;
 }

@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/VirtualAxes.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/services/Services.h"
 
 namespace pg {
 namespace {
@@ -38,6 +39,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
 
 Engine::~Engine() {
     if (!shutDown_) Shutdown();
+    // The advert networks' threads end with the engine.
+    ads::Services::EngineDestroyed();
     for (auto& r : routines_)
         if (r->handle) r->handle.destroy();
     routines_.clear();

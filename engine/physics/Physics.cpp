@@ -39,6 +39,10 @@ std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float m
     return w->RaycastAll({origin, direction, maxDistance, layerMask, ResolveTriggers(triggers), nullptr});
 }
 
+void Physics::SyncTransforms() {
+    if (PhysicsWorld* w = ActiveWorld()) w->SyncTransforms();
+}
+
 Vec3 Physics::Gravity() { return g_gravity; }
 
 void Physics::SetGravity(Vec3 g) {

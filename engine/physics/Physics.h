@@ -35,7 +35,8 @@ struct RaycastHit {
 class Physics {
 public:
     // Nearest hit along the ray. `direction` need not be unit length. A ray does not hit a
-    // collider it starts inside. Layers are SceneObject::Layer() bits of `layerMask`.
+    // collider it starts inside. Layers are SceneObject::Layer() bits of `layerMask`. Non-finite
+    // input is refused with a log line.
     static bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
                         int layerMask = kDefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
@@ -46,6 +47,10 @@ public:
     static std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                                               int layerMask = kDefaultRaycastLayers,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // Queries see transforms as of the last physics step; this brings in what code moved since
+    // (on the active scene's world).
+    static void SyncTransforms();
 
     // Applies to every world from its next step.
     static Vec3 Gravity();

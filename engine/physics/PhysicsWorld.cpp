@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/Engine.h"
@@ -124,6 +125,8 @@ PhysicsWorld::PhysicsWorld()
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    // Objects kept across a load in the same frame are still here: they go to their new scene.
+    MoveStraysToTheirScenes();
     if (!colliders_.empty() || !bodies_.empty())
         Log::Warn("physics world destroyed with " + std::to_string(colliders_.size()) + " colliders and " +
                   std::to_string(bodies_.size()) + " bodies still in it; they leave it now");
@@ -141,12 +144,31 @@ PhysicsWorld::~PhysicsWorld() {
     if (unloadWatch_->registered && Engine::Exists()) Engine::Get().RemoveModule(unloadWatch_.get());
 }
 
+void PhysicsWorld::MoveStraysToTheirScenes() {
+    if (!scene_) return;
+    std::vector<RigidBody*> bodies;
+    std::vector<Collider*> colliders;
+    for (RigidBody* b : bodies_)
+        if (&b->Owner().GetScene() != scene_) bodies.push_back(b);
+    for (Collider* c : colliders_)
+        if (&c->Owner().GetScene() != scene_) colliders.push_back(c);
+    for (RigidBody* b : bodies) {
+        RemoveBody(*b);
+        b->Owner().GetScene().Physics().AddBody(*b);
+    }
+    for (Collider* c : colliders) {
+        RemoveCollider(*c, false);
+        c->Owner().GetScene().Physics().AddCollider(*c);
+    }
+}
+
 Vec3 PhysicsWorld::Gravity() const { return gravity_; }
 
 // ---------------- registration ----------------
 
 void PhysicsWorld::AddBody(RigidBody& b) {
     if (b.world_ == this) return;
+    if (!scene_) scene_ = &b.Owner().GetScene();
     b.world_ = this;
     b.id_ = nextId_++;
     b.compound_ = std::make_unique<btCompoundShape>();
@@ -200,6 +222,7 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
 
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.world_ == this) return;
+    if (!scene_) scene_ = &c.Owner().GetScene();
     c.world_ = this;
     c.id_ = nextId_++;
     c.shapeDirty_ = true;
@@ -470,7 +493,7 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::PushBodies() {
     for (RigidBody* b : bodies_) {
-        if (!b->body_) continue;
+        if (!b->body_ || !b->inBulletWorld_) continue;
         Transform& t = b->GetTransform();
         Vec3 p = t.Position();
         Quat r = t.Rotation();
@@ -526,6 +549,8 @@ void PhysicsWorld::Step(float dt) {
             if (b->body_ && !b->kinematic_) b->body_->activate(true);
         }
     }
+    // An object kept across scene loads changes scene under its components.
+    MoveStraysToTheirScenes();
     SyncTransforms();
     ApplyPendingForces(dt);
     for (RigidBody* b : bodies_) {
@@ -627,6 +652,7 @@ void PhysicsWorld::CollectEvents() {
             Collider* c0 = ColliderFor(o0, pt.m_index0);
             Collider* c1 = ColliderFor(o1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
+            if (IsDoomed(c0->Owner()) || IsDoomed(c1->Owner())) continue;
             if (c0->body_ && c0->body_ == c1->body_) continue;
             if (!c0->body_ && !c1->body_) continue;
             bool trigger = c0->asTrigger_ || c1->asTrigger_;
@@ -656,14 +682,15 @@ void PhysicsWorld::CollectEvents() {
     for (auto& [key, pair] : pairs_) {
         auto it = now.find(key);
         if (it == now.end() || it->second.kind != pair.kind)
-            queue_.push_back({EventKind::Exit, pair.kind, pair.a, pair.b, {}, {}, {}});
+            queue_.push_back({EventKind::Exit, pair.kind, key, pair.entered, pair.a, pair.b, {}, {}, {}});
     }
     std::map<PairKey, Pair> next;
     for (auto& [key, t] : now) {
         auto it = pairs_.find(key);
-        EventKind kind = (it == pairs_.end() || it->second.kind != t.kind) ? EventKind::Enter : EventKind::Stay;
-        queue_.push_back({kind, t.kind, t.a, t.b, std::move(t.contacts), t.relativeVelocity, t.impulse});
-        next.emplace(key, Pair{t.a, t.b, t.kind});
+        bool continues = it != pairs_.end() && it->second.kind == t.kind && it->second.entered;
+        queue_.push_back({continues ? EventKind::Stay : EventKind::Enter, t.kind, key, false, t.a, t.b,
+                          std::move(t.contacts), t.relativeVelocity, t.impulse});
+        next.emplace(key, Pair{t.a, t.b, t.kind, continues});
     }
     pairs_ = std::move(next);
 }
@@ -671,7 +698,8 @@ void PhysicsWorld::CollectEvents() {
 void PhysicsWorld::EndPairsOf(const Collider& c) {
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         if (it->first.first == c.id_ || it->first.second == c.id_) {
-            queue_.push_back({EventKind::Exit, it->second.kind, it->second.a, it->second.b, {}, {}, {}});
+            const Pair& p = it->second;
+            queue_.push_back({EventKind::Exit, p.kind, it->first, p.entered, p.a, p.b, {}, {}, {}});
             it = pairs_.erase(it);
         } else {
             ++it;
@@ -695,6 +723,16 @@ void PhysicsWorld::Deliver(const Event& e) {
     Collider* a = e.a.Get();
     Collider* b = e.b.Get();
     if (!a || !b) return;
+    if (e.kind == EventKind::Exit) {
+        if (!e.entered) return;
+    } else {
+        // An earlier callback may have ended the pair (a collider disabled) or doomed a side.
+        auto it = pairs_.find(e.key);
+        if (it == pairs_.end() || IsDoomed(a->Owner()) || IsDoomed(b->Owner())) return;
+        if (e.kind == EventKind::Enter) it->second.entered = true;
+        else if (!it->second.entered) return;
+    }
+    // Once started, an event reaches both sides.
     DeliverSide(e, *a, *b, false);
     a = e.a.Get();
     b = e.b.Get();
@@ -746,7 +784,11 @@ namespace {
 
 struct RayCollector : btCollisionWorld::RayResultCallback {
     RayCollector(const PhysicsWorld& w, const RayQuery& q, Vec3 dir, float length, bool all)
-        : world(w), query(q), direction(dir), length(length), all(all) {}
+        : world(w), query(q), direction(dir), length(length), all(all) {
+        // Bullet's default convex ray test is off by centimetres on large boxes (a ground
+        // hundreds of metres wide); the GJK cast is exact to float precision.
+        m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
 
     bool Accept(const Collider& c) const {
         int layer = c.Owner().Layer();
@@ -770,6 +812,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = world.ColliderFor(r.m_collisionObject, child);
+        // The GJK cast reports round shapes the ray starts inside; those are not hits.
         if (!c || !Accept(*c) || c->ContainsPoint(query.origin)) return m_closestHitFraction;
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -811,7 +854,10 @@ std::vector<RaycastHit> PhysicsWorld::Cast(const RayQuery& q, bool all) {
     float len = q.direction.Length();
     if (len < 1e-12f || q.maxDistance <= 0) return out;
     Vec3 dir = q.direction / len;
-    SyncTransforms();
+    // Queries see the world as of the last step, plus components changed since; transforms
+    // moved by code come in at the next step or an explicit SyncTransforms. Wheels ray cast
+    // several times a step, and a full sync each time would cost more than the casts.
+    SyncIfDirty();
     // An endless ray stops where the world's contents end, which keeps Bullet's hit fractions
     // precise.
     btVector3 lo, hi;

@@ -1,6 +1,14 @@
 #pragma once
 // One Bullet world per loaded scene. Components register themselves while enabled; the engine
 // calls Step once per fixed step, after every component's OnPhysicsStep.
+//
+// Callbacks: a pair of colliders touching (one side with a body; collisions need a dynamic
+// body) gets enter, a stay every step, then exit, on each collider's object and on its body's
+// object when that is another one. A collider that leaves the world while touching (disabled,
+// its object deactivated or destroyed) sends the exits at once, while it still exists; objects
+// being destroyed get nothing more. Stays and exits only follow an enter that was delivered, so
+// a pair cut short by an earlier callback in the same step stays silent. Unloading a scene sends
+// no exits.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,12 +26,12 @@ class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btSequentialImpulseConstraintSolver;
-struct btOverlapFilterCallback;
 
 namespace pg {
 
 class Collider;
 class RigidBody;
+class Scene;
 
 // What a world ray cast looks for.
 struct RayQuery {
@@ -46,9 +54,14 @@ public:
     // Pushes code-moved transforms in, steps Bullet once by dt, writes dynamic bodies back,
     // then delivers trigger and collision callbacks.
     void Step(float dt);
-    // Pushes attachment changes and code-moved transforms into Bullet. Step and the queries
-    // call it; code that talks to Bullet directly can call it first.
+    // Pushes attachment changes and code-moved transforms into Bullet. Step calls it; queries
+    // only bring in added, removed or reshaped components. Call it after moving things by code
+    // to query them at once, or before talking to Bullet directly.
     void SyncTransforms();
+    // The same, only when components were added, removed or reshaped since the last sync.
+    void SyncIfDirty() {
+        if (dirty_) SyncTransforms();
+    }
 
     bool Raycast(const RayQuery& query, RaycastHit& hit);
     // One hit per collider, nearest first.
@@ -86,10 +99,14 @@ private:
     struct Pair {
         Ref<Collider> a, b;  // a has the lower id
         PairKind kind;
+        // Its enter was delivered: only then do stays and the exit follow.
+        bool entered = false;
     };
     struct Event {
         EventKind kind;
         PairKind pairKind;
+        PairKey key;
+        bool entered;  // for exits: whether the pair's enter had been delivered
         Ref<Collider> a, b;
         // Seen from a: normals point towards a.
         std::vector<ContactPoint> contacts;
@@ -99,6 +116,7 @@ private:
     class UnloadWatch;
     class PairFilter;
 
+    void MoveStraysToTheirScenes();
     void ResolveColliders();
     void AttachCollider(Collider& c, RigidBody* body);
     void DetachCollider(Collider& c, bool rebuildBody);
@@ -128,6 +146,8 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<UnloadWatch> unloadWatch_;
 
+    // The scene whose components this world holds, learnt from the first one.
+    Scene* scene_ = nullptr;
     std::vector<RigidBody*> bodies_;
     std::vector<Collider*> colliders_;
     uint64_t nextId_ = 1;

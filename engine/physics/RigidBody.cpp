@@ -120,7 +120,23 @@ void RigidBody::ResetCenterOfMass() {
     if (world_) world_->RebuildBody(*this);
 }
 
+Vec3 RigidBody::CenterOfMass() const {
+    if (world_) world_->SyncIfDirty();
+    return centerOfMass_;
+}
+
+Vec3 RigidBody::InertiaTensor() const {
+    if (world_) world_->SyncIfDirty();
+    return inertia_;
+}
+
+Quat RigidBody::InertiaTensorRotation() const {
+    if (world_) world_->SyncIfDirty();
+    return inertiaRotation_;
+}
+
 Vec3 RigidBody::WorldCenterOfMass() const {
+    if (world_) world_->SyncIfDirty();
     const Transform& t = GetTransform();
     return t.Position() + t.Rotation() * centerOfMass_;
 }
@@ -212,11 +228,13 @@ void RigidBody::ChangeVelocity(Vec3 dv, Vec3 dw) {
 
 Vec3 RigidBody::InverseInertiaWorld(Vec3 v) const {
     if (!body_) return {};
+    if (world_) world_->SyncIfDirty();
     return FromBt(body_->getInvInertiaTensorWorld() * ToBt(v));
 }
 
 Vec3 RigidBody::InertiaWorld(Vec3 v) const {
     if (!body_) return {};
+    if (world_) world_->SyncIfDirty();
     const btMatrix3x3& basis = body_->getWorldTransform().getBasis();
     btVector3 local = basis.transpose() * ToBt(v);
     local *= ToBt(inertia_);

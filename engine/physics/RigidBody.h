@@ -84,15 +84,16 @@ public:
     void SetConstraints(RigidbodyConstraints c);
 
     // In the object's frame (rotated with it, not scaled), metres. Computed from the colliders
-    // (volume-weighted centroid) until set.
-    Vec3 CenterOfMass() const { return centerOfMass_; }
+    // (volume-weighted centroid) until set. The mass getters bring pending collider changes in
+    // first.
+    Vec3 CenterOfMass() const;
     void SetCenterOfMass(Vec3 local);
     // Back to the centroid of the colliders.
     void ResetCenterOfMass();
     Vec3 WorldCenterOfMass() const;
     // Principal moments (kg·m²) and the rotation of their axes from the object's frame.
-    Vec3 InertiaTensor() const { return inertia_; }
-    Quat InertiaTensorRotation() const { return inertiaRotation_; }
+    Vec3 InertiaTensor() const;
+    Quat InertiaTensorRotation() const;
 
     // Ignored while the body is kinematic or not in a world (disabled). Non-finite input is
     // refused with a log line.
@@ -109,7 +110,8 @@ public:
     void WakeUp();
     bool IsSleeping() const;
 
-    // Bullet's body while enabled, for the parts of the engine built on it (wheels, joints).
+    // Bullet's body while enabled, for the parts of the engine built on it (wheels, joints). A
+    // new one is made each time the body is enabled: do not keep it across a disable.
     btRigidBody* BulletBody() const { return body_.get(); }
     PhysicsWorld* World() const { return world_; }
     // The colliders forming the body's shape (triggers excluded), as of the last sync.

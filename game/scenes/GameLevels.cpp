@@ -1,24 +1,93 @@
+// The ten level objects on the map: each with its start point, its goal zones and what its
+// mission needs, and checkpoints along the routes.
+#include <string>
+
 #include "engine/physics/Colliders.h"
 #include "engine/physics/RigidBody.h"
+#include "game/levelflow/LevelManager.h"
 #include "game/scenes/Build.h"
+#include "game/scenes/GameMapLayout.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/GameSceneParts.h"
-#include "game/levelflow/LevelManager.h"
 
 namespace pg {
 
-Vec3 LevelStartPoint(int level) { return {-180.0f + 40.0f * static_cast<float>(level - 1), 1.05f, 0.0f}; }
+using namespace maplayout;
+
+namespace {
+// A machine's origin stands this far above the ground it rests on.
+constexpr float kRestHeight = 1.05f;
+
+SceneObject* Zone(Scene& s, SceneObject* parent, const std::string& name, const std::string& tag, Vec3 at, Vec3 size) {
+    SceneObject* z = Point(s, parent, name, at);
+    z->SetTag(tag);
+    auto* c = z->AddComponent<BoxCollider>();
+    c->SetSize(size);
+    c->SetTrigger(true);
+    return z;
+}
+
+// A goal zone: a marker on the ground with a trigger tall enough for either machine.
+SceneObject* Parking(Scene& s, SceneObject* level, Vec3 at) {
+    SceneObject* p = Zone(s, level, "parking", "parking", at + Vec3{0, 1.0f, 0}, {7.0f, 2.0f, 8.0f});
+    Box(s, p, "Marker", {0, -0.95f, 0}, {7.0f, 0.05f, 8.0f}, colors::kMarker, false);
+    return p;
+}
+
+void Stones(Scene& s, SceneObject* level, Vec3 around) {
+    SceneObject* heap = Point(s, level, "Stones", around);
+    const Vec3 spots[] = {{-0.7f, 0, 0}, {0.7f, 0, 0}, {0, 0, 0.8f}, {-0.6f, 0, 1.7f}, {0.6f, 0, 1.7f}};
+    int i = 0;
+    for (Vec3 at : spots) {
+        SceneObject* st = Box(s, heap, "Stone" + std::to_string(++i), at + Vec3{0, 0.26f, 0}, {0.5f, 0.5f, 0.5f},
+                              Color{0.5f, 0.5f, 0.52f});
+        st->SetTag("stone");
+        st->AddComponent<RigidBody>()->SetMass(150.0f);
+    }
+}
+}  // namespace
+
+Vec3 LevelStartPoint(int level) {
+    int i = (level - 1) % 5;
+    float z = level <= 5 ? 30.0f : 150.0f;
+    return {30.0f + 48.0f * static_cast<float>(i), kGroundY + kRestHeight, z};
+}
 
 void BuildLevels(Scene& s) {
     SceneObject* lm = s.Create("LevelManager");
     lm->AddComponent<LevelManager>();
     for (int level = 1; level <= 10; ++level) {
-        SceneObject* lo = Point(s, lm, "Level" + std::to_string(level), LevelStartPoint(level) - Vec3{0, 1.05f, 0});
+        Vec3 start = LevelStartPoint(level);
+        Vec3 ground{start.x, kGroundY, start.z};
+        SceneObject* lo = Point(s, lm, "Level" + std::to_string(level), ground);
         lo->SetActive(false);
-        Point(s, lo, "vehiclepos", {0, 1.05f, 0}, {0, 0, 0});
-        if (level == 3 || level == 7) Point(s, lo, "dumperpos", {9.0f, 1.05f, 6.0f}, {0, 90, 0});
-        // The goal zone the level's task components look for.
-        Box(s, lo, "parking", {0, 0.05f, 40.0f}, {8.0f, 0.1f, 10.0f}, colors::kMarker, false)->SetTag("parking");
+        Point(s, lo, "vehiclepos", {0, kRestHeight, 0}, {0, 0, 0});
+        // A checkpoint just ahead of the start, before the route passes its pond.
+        Zone(s, lo, "Rescue", "Rescue", {0, 1.5f, 5.0f}, {6.0f, 3.0f, 1.5f});
+        switch (level) {
+            case 3:
+            case 7:
+                // The truck waits to the right, its back to the excavator; the ground in front of
+                // the excavator is dug (3), the stones lie there (7).
+                Point(s, lo, "dumperpos", {7.5f, kRestHeight, 0.5f}, {0, 90, 0});
+                if (level == 7) Stones(s, lo, {0, 0, 5.5f});
+                break;
+            case 4:
+            case 8: {
+                // The goal zone is the tipping site: reached, the truck stops there and tips.
+                SceneObject* p = Parking(s, lo, {0, 0, 30.0f});
+                Box(s, p, "TippingSite", {0, -0.9f, 6.5f}, {7.0f, 0.05f, 4.0f}, Color{0.6f, 0.45f, 0.25f}, false);
+                break;
+            }
+            case 2:
+            case 6:
+            case 10:
+                Parking(s, lo, {0, 0, 18.0f});
+                break;
+            default:
+                Parking(s, lo, {0, 0, 60.0f});
+                break;
+        }
     }
 }
 

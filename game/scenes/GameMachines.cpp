@@ -19,8 +19,8 @@ void AddMachineViewPoints(Scene& s, SceneObject* m, float cameraHeight) {
 void BuildMachines(Scene& s) {
     SceneObject* vm = s.Create("VehicleManager");
     vm->AddComponent<VehicleManager>();
-    BuildDumperTruck(s, vm, {0, 1.05f, -40.0f});
-    BuildExcavator(s, vm, {12.0f, 1.05f, -40.0f})->SetActive(false);
+    BuildDumperTruck(s, vm, {122.0f, 6.05f, 100.0f});
+    BuildExcavator(s, vm, {134.0f, 6.05f, 100.0f})->SetActive(false);
 }
 
 void BuildManagers(Scene& s) {

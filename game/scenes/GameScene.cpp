@@ -6,7 +6,7 @@
 namespace pg {
 
 SceneDefinition GameSceneDefinition() {
-    return {kGameScene, "Game", {BuildMap, BuildLevels, BuildMachines, BuildManagers}};
+    return {kGameScene, "Game", {BuildMap, BuildLevels, BuildMachines, BuildDrivingAndCameras, BuildManagers, BuildGameInterface}};
 }
 
 }  // namespace pg

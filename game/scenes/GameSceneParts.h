@@ -8,7 +8,9 @@ namespace pg {
 void BuildMap(Scene& s);       // GameMap.cpp: the ground
 void BuildLevels(Scene& s);    // GameLevels.cpp: LevelManager and the ten level objects
 void BuildMachines(Scene& s);  // GameMachines.cpp: VehicleManager with the truck and the excavator
+void BuildDrivingAndCameras(Scene& s);  // GameDriving.cpp: driving controls and the main camera
 void BuildManagers(Scene& s);  // GameMachines.cpp: end-of-level bookkeeping (before the interface)
+void BuildGameInterface(Scene& s);  // GameInterface.cpp: the HUD, the maps and every dialog
 
 // Machine builders, each owned by its machine's subsystem.
 SceneObject* BuildDumperTruck(Scene& s, SceneObject* parent, Vec3 position);  // DumperTruckBuild.cpp

@@ -1,21 +1,19 @@
 #include "game/scenes/Scenes.h"
 
 #include "engine/core/Engine.h"
+#include "game/frontend/MenuScenes.h"
+#include "game/scenes/AdsBuild.h"
 #include "game/scenes/GameScene.h"
 
 namespace pg {
 
-namespace {
-// The menus are filled in by the front end; until then each holds a named root.
-SceneDefinition Placeholder(int index, const std::string& name) {
-    return {index, name, {[name](Scene& s) { s.Create(name); }}};
-}
-}  // namespace
-
 void RegisterGameScenes() {
-    SceneManager::Register(Placeholder(kMainMenuScene, "MainMenu"));
-    SceneManager::Register(Placeholder(kModeSelectionScene, "ModeSelection"));
-    SceneManager::Register(Placeholder(kLevelSelectionScene, "LevelSelection"));
+    SceneDefinition mainMenu{kMainMenuScene, "MainMenu", {BuildMainMenu}};
+    // Whoever builds the menu keeps this step: the advert and analytics objects live here.
+    mainMenu.steps.push_back(BuildAdsObjects);
+    SceneManager::Register(std::move(mainMenu));
+    SceneManager::Register(ModeSelectionSceneDefinition());
+    SceneManager::Register(LevelSelectionSceneDefinition());
     SceneManager::Register(GameSceneDefinition());
 }
 

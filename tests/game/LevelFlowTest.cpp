@@ -242,7 +242,8 @@ TEST_F(GameSceneTest, LevelTable) {
         if (c.stored < 1) {
             EXPECT_EQ(Prefs::GetInt("levelno"), 1);
         }
-        EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
+        // The set-up resumes the game, then the objective dialog it opened pauses it again.
+        EXPECT_FLOAT_EQ(Time::TimeScale(), 0.0f);
     }
 }
 

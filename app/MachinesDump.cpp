@@ -1,0 +1,187 @@
+// What a script sees of digging, pouring and tipping.
+#include "app/MachinesDump.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "app/ScriptDriver.h"
+#include "engine/terrain/Terrain.h"
+#include "game/levelflow/LevelManager.h"
+#include "game/machines/DumperToolWorking.h"
+#include "game/machines/ExcavatorDiging.h"
+#include "game/machines/ExcavatorToolsWorking.h"
+
+namespace pg {
+namespace {
+
+ExcavatorToolsWorking* Tools() {
+    return dynamic_cast<ExcavatorToolsWorking*>(ScriptDriver::FindComponent(ExcavatorToolsWorking::kTypeName));
+}
+ExcavatorDiging* Scoop() {
+    return dynamic_cast<ExcavatorDiging*>(ScriptDriver::FindComponent(ExcavatorDiging::kTypeName));
+}
+DumperToolWorking* Tipper() {
+    return dynamic_cast<DumperToolWorking*>(ScriptDriver::FindComponent(DumperToolWorking::kTypeName));
+}
+
+Vec3 Angles(const Ref<SceneObject>& o) { return o ? o->transform.LocalEulerAngles() : Vec3{}; }
+
+struct TerrainStats {
+    int resolution = 0;
+    Vec3 size;
+    double sumHeights = 0;
+    float minHeight = 0;
+    double sumLayer1 = 0;
+};
+std::optional<TerrainStats> Stats() {
+    Terrain* t = Terrain::ActiveTerrain();
+    if (!t || !t->data) return std::nullopt;
+    const TerrainData& d = *t->data;
+    TerrainStats s;
+    s.resolution = d.HeightmapResolution();
+    s.size = d.Size();
+    size_t n = static_cast<size_t>(s.resolution) * s.resolution;
+    s.minHeight = n ? d.HeightArray()[0] : 0;
+    for (size_t i = 0; i < n; ++i) {
+        s.sumHeights += d.HeightArray()[i];
+        s.minHeight = std::min(s.minHeight, d.HeightArray()[i]);
+    }
+    const std::vector<float>& w = d.AlphaArray();
+    if (d.AlphamapLayers() > 1)
+        for (size_t i = 1; i < w.size(); i += static_cast<size_t>(d.AlphamapLayers())) s.sumLayer1 += w[i];
+    return s;
+}
+
+// The numbers `expect value` can test, by dotted name.
+std::optional<double> ReadValue(const std::string& name) {
+    if (name.rfind("excavator.", 0) == 0) {
+        std::string k = name.substr(10);
+        if (k == "isShovelUp") return ExcavatorToolsWorking::isShovelUp ? 1 : 0;
+        if (k == "isdigg") return ExcavatorDiging::isdigg ? 1 : 0;
+        if (k == "hitPoint.x") return ExcavatorDiging::hitPoint.x;
+        if (k == "hitPoint.y") return ExcavatorDiging::hitPoint.y;
+        if (k == "hitPoint.z") return ExcavatorDiging::hitPoint.z;
+        ExcavatorToolsWorking* t = Tools();
+        ExcavatorDiging* d = Scoop();
+        if (k == "sandShown") return d && d->sand ? (d->sand->ActiveSelf() ? 1 : 0) : std::optional<double>{};
+        if (k == "fillingSand") return d ? std::optional<double>(d->fillingSand ? 1 : 0) : std::nullopt;
+        if (!t) return std::nullopt;
+        if (k == "bigArm") return Angles(t->bigArm).z;
+        if (k == "smallArm") return Angles(t->smallArm).z;
+        if (k == "scoop") return Angles(t->scoopTool).z;
+        return std::nullopt;
+    }
+    if (name.rfind("dumperBody.", 0) == 0) {
+        std::string k = name.substr(11);
+        DumperToolWorking* d = Tipper();
+        if (!d) return std::nullopt;
+        if (k == "tipAngle") return Angles(d->dumperBack).x;
+        if (k == "barAngle") return Angles(d->dumperBackBar).x;
+        if (k == "sandShown") return d->dumperSand && d->dumperSand->ActiveSelf() ? 1 : 0;
+        if (k == "sandScale") return d->dumperSand ? d->dumperSand->transform.LocalScale().y : 0;
+        if (k == "stonesShown") return d->DumperStones && d->DumperStones->ActiveSelf() ? 1 : 0;
+        return std::nullopt;
+    }
+    if (name == "tasks.excavatorTasks") return LevelManager::excavatorTasks;
+    if (name == "tasks.dumperTasks") return LevelManager::dumperTasks;
+    if (name.rfind("terrain.", 0) == 0) {
+        std::string k = name.substr(8);
+        auto s = Stats();
+        if (!s) return std::nullopt;
+        if (k == "resolution") return s->resolution;
+        if (k == "sumHeights") return s->sumHeights;
+        if (k == "minHeight") return s->minHeight;
+        if (k == "sumLayer1") return s->sumLayer1;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool Compare(double v, const std::string& op, double want) {
+    if (op == "<") return v < want;
+    if (op == "<=") return v <= want;
+    if (op == ">") return v > want;
+    if (op == ">=") return v >= want;
+    if (op == "==") return std::fabs(v - want) <= 1e-4 * std::max(1.0, std::fabs(want));
+    if (op == "!=") return std::fabs(v - want) > 1e-4 * std::max(1.0, std::fabs(want));
+    return false;
+}
+
+}  // namespace
+
+void RegisterMachinesDump() {
+    ScriptDriver::AddDumpSection("excavator", [](JsonWriter& j) {
+        ExcavatorToolsWorking* t = Tools();
+        ExcavatorDiging* d = Scoop();
+        if (!t) {
+            j.Null();
+            return;
+        }
+        j.BeginObject();
+        j.Key("base").Value(Angles(t->baseRotate));
+        j.Key("bigArm").Value(Angles(t->bigArm));
+        j.Key("smallArm").Value(Angles(t->smallArm));
+        j.Key("scoop").Value(Angles(t->scoopTool));
+        j.Key("isShovelUp").Value(ExcavatorToolsWorking::isShovelUp);
+        j.Key("isdigg").Value(ExcavatorDiging::isdigg);
+        j.Key("hitPoint").Value(ExcavatorDiging::hitPoint);
+        j.Key("sandShown").Value(d && d->sand && d->sand->ActiveSelf());
+        j.Key("fillingSand").Value(d && d->fillingSand);
+        j.EndObject();
+    });
+    ScriptDriver::AddDumpSection("dumperBody", [](JsonWriter& j) {
+        DumperToolWorking* d = Tipper();
+        if (!d) {
+            j.Null();
+            return;
+        }
+        j.BeginObject();
+        j.Key("tipAngle").Value(Angles(d->dumperBack).x);
+        j.Key("barAngle").Value(Angles(d->dumperBackBar).x);
+        j.Key("sandShown").Value(d->dumperSand && d->dumperSand->ActiveSelf());
+        j.Key("sandScale").Value(d->dumperSand ? d->dumperSand->transform.LocalScale() : Vec3{});
+        j.Key("stonesShown").Value(d->DumperStones && d->DumperStones->ActiveSelf());
+        j.EndObject();
+    });
+    ScriptDriver::AddDumpSection("terrain", [](JsonWriter& j) {
+        auto s = Stats();
+        if (!s) {
+            j.Null();
+            return;
+        }
+        j.BeginObject();
+        j.Key("resolution").Value(s->resolution);
+        j.Key("size").Value(s->size);
+        j.Key("sumHeights").Value(s->sumHeights);
+        j.Key("minHeight").Value(s->minHeight);
+        j.Key("sumLayer1").Value(s->sumLayer1);
+        j.EndObject();
+    });
+    // expect value NAME OP NUMBER: a number of the machines' dump, e.g. `expect value excavator.scoop > 80`
+    // (booleans read 1 and 0).
+    ScriptDriver::AddCommand(
+        "expect value",
+        {[](const std::vector<std::string>& a) -> std::string {
+             if (a.size() != 3) return "usage: expect value NAME OP NUMBER";
+             static const char* ops[] = {"<", "<=", ">", ">=", "==", "!="};
+             bool known = false;
+             for (const char* o : ops) known = known || a[1] == o;
+             if (!known) return "unknown comparison " + a[1] + " (use < <= > >= == !=)";
+             char* end = nullptr;
+             double v = std::strtod(a[2].c_str(), &end);
+             if (end != a[2].c_str() + a[2].size() || !std::isfinite(v)) return "not a number: " + a[2];
+             return "";
+         },
+         [](ScriptDriver&, const ScriptCommand& c) -> std::string {
+             std::optional<double> v = ReadValue(c.args[1]);
+             if (!v) return "no value " + c.args[1] + " (is its machine in the scene?)";
+             double want = std::strtod(c.args[3].c_str(), nullptr);
+             if (Compare(*v, c.args[2], want)) return "";
+             return "wanted " + c.args[1] + " " + c.args[2] + " " + c.args[3] + ", found " + std::to_string(*v);
+         }});
+}
+
+}  // namespace pg

@@ -1,0 +1,240 @@
+// Script commands that work the interface through the real event system, like a player's mouse.
+#include <cmath>
+#include <sstream>
+
+#include "app/UiScript.h"
+
+#include "app/ScriptDriver.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Screen.h"
+#include "game/hud/UIManager.h"
+
+namespace pg {
+namespace {
+
+std::vector<std::string> SplitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    std::stringstream ss(path);
+    std::string p;
+    while (std::getline(ss, p, '/')) parts.push_back(p);
+    return parts;
+}
+
+// Whether the earlier parts of a path name ancestors of `o`, in order from the top.
+bool AncestorsMatch(SceneObject* o, const std::vector<std::string>& parts) {
+    int want = static_cast<int>(parts.size()) - 2;
+    for (Transform* t = o->transform.Parent(); t && want >= 0; t = t->Parent())
+        if (t->Owner().Name() == parts[static_cast<size_t>(want)]) --want;
+    return want < 0;
+}
+
+// A control by name, by a path from a root, or by a shortened path ("PauseDialoge/GameRestart").
+// Among several objects of that name the one active in the hierarchy counts; two active ones
+// are ambiguous.
+SceneObject* FindControl(const std::string& name, std::string& error) {
+    if (SceneObject* o = ScriptDriver::ResolvePath(name)) return o;
+    auto parts = SplitPath(name);
+    if (parts.empty()) {
+        error = "no object " + name;
+        return nullptr;
+    }
+    std::vector<SceneObject*> found, active;
+    for (Scene* s : Engine::Get().LoadedScenes()) {
+        std::vector<SceneObject*> all;
+        s->CollectObjects(all);
+        for (SceneObject* o : all)
+            if (!o->IsMarkedForDestroy() && o->Name() == parts.back() && AncestorsMatch(o, parts)) {
+                found.push_back(o);
+                if (o->ActiveInHierarchy()) active.push_back(o);
+            }
+    }
+    if (active.size() > 1) {
+        error = std::to_string(active.size()) + " active objects are named " + name + "; give a path";
+        return nullptr;
+    }
+    if (active.size() == 1) return active[0];
+    if (!found.empty()) return found[0];
+    error = "no object " + name;
+    return nullptr;
+}
+
+std::string Where(Vec2 p) {
+    std::ostringstream s;
+    s << "(" << std::lround(p.x) << ", " << std::lround(p.y) << ")";
+    return s.str();
+}
+
+// The screen point a pointer command aims at, after checking that a press there reaches the control.
+std::string Aim(const std::string& name, bool checkCover, SceneObject*& control, Vec2& point) {
+    if (!EventSystem::Current()) return "no interface event system is running";
+    std::string error;
+    control = FindControl(name, error);
+    if (!control) return error;
+    if (!control->ActiveInHierarchy()) return name + " is not active";
+    auto* rect = control->GetComponent<RectTransform>();
+    if (!rect) return name + " is not an interface object";
+    point = rect->ScreenCenter();
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return name + " has no place on the screen";
+    if (!checkCover) return "";
+    EventSystem::Hit hit = EventSystem::Raycast(point);
+    if (hit.handler == control) return "";
+    if (!hit.graphic) return name + " is not visible at " + Where(point);
+    if (!hit.handler && hit.graphic->Owner().transform.IsChildOf(control->transform))
+        return name + " does not react to the pointer";
+    SceneObject* over = hit.handler ? hit.handler : &hit.graphic->Owner();
+    return name + " is covered by " + over->Name() + " at " + Where(point);
+}
+
+std::string NeedName(const std::vector<std::string>& a, const char* usage, size_t count = 1) {
+    return a.size() == count ? "" : std::string("usage: ") + usage;
+}
+
+bool ParseNumber(const std::string& s, float& v) {
+    char* end = nullptr;
+    v = std::strtof(s.c_str(), &end);
+    return end && *end == '\0' && !s.empty() && std::isfinite(v);
+}
+
+}  // namespace
+
+void RegisterUiScript() {
+    ScriptDriver::AddCommand(
+        "click", {[](const std::vector<std::string>& a) { return NeedName(a, "click NAME"); },
+                  [](ScriptDriver& d, const ScriptCommand& c) -> std::string {
+                      SceneObject* control;
+                      Vec2 p;
+                      if (auto e = Aim(c.args[0], true, control, p); !e.empty()) return e;
+                      InputFeed::SetMousePosition(p);
+                      InputFeed::SetMouseButton(0, true);
+                      d.StepFrames(1);
+                      InputFeed::SetMouseButton(0, false);
+                      d.StepFrames(1);
+                      return "";
+                  }});
+    ScriptDriver::AddCommand(
+        "press", {[](const std::vector<std::string>& a) { return NeedName(a, "press NAME"); },
+                  [](ScriptDriver& d, const ScriptCommand& c) -> std::string {
+                      SceneObject* control;
+                      Vec2 p;
+                      if (auto e = Aim(c.args[0], true, control, p); !e.empty()) return e;
+                      if (Input::GetMouseButton(0)) return "the pointer is already pressed; release it first";
+                      InputFeed::SetMousePosition(p);
+                      InputFeed::SetMouseButton(0, true);
+                      d.StepFrames(1);
+                      return "";
+                  }});
+    ScriptDriver::AddCommand(
+        "release", {[](const std::vector<std::string>& a) { return NeedName(a, "release NAME"); },
+                    [](ScriptDriver& d, const ScriptCommand& c) -> std::string {
+                        SceneObject* control;
+                        Vec2 p;
+                        // A release goes to whatever took the press, so a dialog that came up over
+                        // the control since does not stop it.
+                        if (auto e = Aim(c.args[0], false, control, p); !e.empty()) return e;
+                        EventSystem* es = EventSystem::Current();
+                        if (!es->IsHeld(control)) return c.args[0] + " is not being pressed";
+                        InputFeed::SetMousePosition(p);
+                        InputFeed::SetMouseButton(0, false);
+                        d.StepFrames(1);
+                        return "";
+                    }});
+    ScriptDriver::AddCommand(
+        "drag",
+        {[](const std::vector<std::string>& a) -> std::string {
+             if (a.size() != 3) return "usage: drag NAME DX DY";
+             float v;
+             if (!ParseNumber(a[1], v) || !ParseNumber(a[2], v)) return "drag wants pixel offsets, got " + a[1] + " " + a[2];
+             return "";
+         },
+         [](ScriptDriver& d, const ScriptCommand& c) -> std::string {
+             SceneObject* control;
+             Vec2 p;
+             if (auto e = Aim(c.args[0], true, control, p); !e.empty()) return e;
+             float dx = 0, dy = 0;
+             ParseNumber(c.args[1], dx);
+             ParseNumber(c.args[2], dy);
+             InputFeed::SetMousePosition(p);
+             InputFeed::SetMouseButton(0, true);
+             d.StepFrames(1);
+             constexpr int kSteps = 10;
+             for (int i = 1; i <= kSteps; ++i) {
+                 float t = static_cast<float>(i) / kSteps;
+                 InputFeed::SetMousePosition({p.x + dx * t, p.y + dy * t});
+                 d.StepFrames(1);
+             }
+             InputFeed::SetMouseButton(0, false);
+             d.StepFrames(1);
+             return "";
+         }});
+    ScriptDriver::AddCommand(
+        "screen", {[](const std::vector<std::string>& a) -> std::string {
+                       float w, h;
+                       if (a.size() != 2 || !ParseNumber(a[0], w) || !ParseNumber(a[1], h) || w < 1 || h < 1)
+                           return "usage: screen WIDTH HEIGHT";
+                       return "";
+                   },
+                   [](ScriptDriver&, const ScriptCommand& c) -> std::string {
+                       Screen::SetSize(std::stoi(c.args[0]), std::stoi(c.args[1]));
+                       return "";
+                   }});
+    ScriptDriver::AddCommand(
+        "expect text", {[](const std::vector<std::string>& a) { return NeedName(a, "expect text NAME \"TEXT\"", 2); },
+                        [](ScriptDriver&, const ScriptCommand& c) -> std::string {
+                            std::string error;
+                            SceneObject* o = FindControl(c.args[1], error);
+                            if (!o) return error;
+                            Text* t = o->GetComponent<Text>();
+                            if (!t) t = o->GetComponentInChildren<Text>(true);
+                            if (!t) return c.args[1] + " has no text";
+                            if (t->text == c.args[2]) return "";
+                            return "wanted " + c.args[1] + " to read \"" + c.args[2] + "\", found \"" + t->text + "\"";
+                        }});
+    // expect apart PATH OTHER METRES: two objects' world positions lie at least this far apart.
+    ScriptDriver::AddCommand(
+        "expect apart",
+        {[](const std::vector<std::string>& a) -> std::string {
+             float m;
+             if (a.size() != 3 || !ParseNumber(a[2], m)) return "usage: expect apart NAME OTHER METRES";
+             return "";
+         },
+         [](ScriptDriver&, const ScriptCommand& c) -> std::string {
+             SceneObject* a = ScriptDriver::ResolvePath(c.args[1]);
+             SceneObject* b = ScriptDriver::ResolvePath(c.args[2]);
+             if (!a) return "no object " + c.args[1];
+             if (!b) return "no object " + c.args[2];
+             float want = 0;
+             ParseNumber(c.args[3], want);
+             float d = Distance(a->transform.Position(), b->transform.Position());
+             if (d >= want) return "";
+             std::ostringstream s;
+             s << c.args[1] << " and " << c.args[2] << " lie " << d << " m apart, wanted at least " << want;
+             return s.str();
+         }});
+    ScriptDriver::AddDumpSection("panels", [](JsonWriter& j) {
+        auto* m = dynamic_cast<UIManager*>(ScriptDriver::FindComponent(UIManager::kTypeName));
+        if (!m) {
+            j.Null();
+            return;
+        }
+        j.BeginObject();
+        for (auto& [field, obj] : m->Referenced()) {
+            j.Key(field);
+            if (!obj) {
+                j.Null();
+                continue;
+            }
+            j.BeginObject();
+            j.Key("shown").Value(obj->ActiveSelf());
+            j.Key("visible").Value(obj->ActiveInHierarchy());
+            j.EndObject();
+        }
+        j.EndObject();
+    });
+}
+
+}  // namespace pg

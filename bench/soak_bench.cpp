@@ -1,0 +1,161 @@
+// Ten minutes of scripted play in the desktop game (menus, driving level 1, digging level 3,
+// round and round) with the heap and the resident size read after every round. Growth after the
+// first round would be a leak; the numbers are printed. With PG_SOAK_MAX_GROWTH_MB set (the
+// `soak` CTest configuration), more growth than that makes the program fail.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/VirtualAxes.h"
+#include "engine/platform/Desktop.h"
+#include "engine/ui/RectTransform.h"
+#include "game/scenes/Scenes.h"
+
+namespace {
+
+double g_growthMb = 0;
+constexpr double kFrame = 1.0 / 60;
+
+double HeapMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+double RssMb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+pg::SceneObject* FindActive(pg::SceneObject& o, const std::string& name) {
+    if (o.Name() == name && o.ActiveInHierarchy()) return &o;
+    for (pg::Transform* c : o.transform.Children())
+        if (auto* f = FindActive(c->Owner(), name)) return f;
+    return nullptr;
+}
+
+void Seconds(pg::Engine& e, double s) { e.RunFrames(static_cast<int>(s / kFrame), kFrame); }
+
+void Tap(pg::Engine& engine, const std::string& name) {
+    for (pg::Scene* s : engine.LoadedScenes())
+        for (pg::SceneObject* r : s->Roots())
+            if (pg::SceneObject* o = FindActive(*r, name)) {
+                pg::InputFeed::SetMousePosition(pg::RectOf(o)->ScreenCenter());
+                pg::InputFeed::SetMouseButton(0, true);
+                engine.Step(kFrame);
+                pg::InputFeed::SetMouseButton(0, false);
+                engine.Step(kFrame);
+                return;
+            }
+}
+
+void Load(pg::Engine& e, int index) {
+    pg::SceneManager::LoadScene(index);
+    e.Step(kFrame);
+}
+
+// About a minute of game time.
+void Round(pg::Engine& e) {
+    Load(e, pg::kMainMenuScene);
+    Seconds(e, 3);
+    Load(e, pg::kModeSelectionScene);
+    Seconds(e, 2);
+    Load(e, pg::kLevelSelectionScene);
+    Seconds(e, 2);
+
+    pg::Prefs::SetInt("levelno", 1);
+    Load(e, pg::kGameScene);
+    Seconds(e, 0.5);
+    Tap(e, "ObjectiveOk");
+    pg::InputFeed::SetKey(pg::Key::W, true);
+    for (int i = 0; i < 8; ++i) {
+        pg::InputFeed::SetKey(i % 2 ? pg::Key::A : pg::Key::D, true);
+        Seconds(e, 3);
+        pg::InputFeed::SetKey(i % 2 ? pg::Key::A : pg::Key::D, false);
+    }
+    pg::InputFeed::SetKey(pg::Key::W, false);
+
+    pg::Prefs::SetInt("levelno", 3);
+    Load(e, pg::kGameScene);
+    Seconds(e, 0.5);
+    Tap(e, "ObjectiveOk");
+    Seconds(e, 1.5);
+    Tap(e, "SwitchSteer2");
+    Tap(e, "HelpScreenCross");
+    for (int i = 0; i < 6; ++i) {
+        pg::VirtualAxes::Hold("Vertical1", i % 2 ? 1.0f : -1.0f);
+        pg::VirtualAxes::Hold("Horizontal", i % 3 ? 0.5f : -0.5f);
+        pg::VirtualAxes::Hold("Vertical", i % 2 ? -1.0f : 1.0f);
+        Seconds(e, 4);
+    }
+    pg::VirtualAxes::Release("Vertical1");
+    pg::VirtualAxes::Release("Horizontal");
+    pg::VirtualAxes::Release("Vertical");
+}
+
+void BM_SoakTenMinutes(benchmark::State& state) {
+    pg::Log::SetEcho(false);
+    pg::EngineConfig config;
+    config.headless = false;
+    config.dataDir = std::filesystem::temp_directory_path() / "pitgrove-soak";
+    std::filesystem::remove_all(config.dataDir);
+    pg::Engine engine(config);
+    pg::RegisterGameScenes();
+    pg::DesktopConfig dc;
+    // The soak is about memory: a small frame keeps ten minutes of play quick to draw.
+    dc.window.width = 640;
+    dc.window.height = 360;
+    dc.window.vsync = false;
+    dc.input.deviceInput = false;
+    std::string error;
+    auto desktop = pg::Desktop::Open(engine, dc, error);
+    if (!desktop) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    engine.Start(pg::kMainMenuScene);
+    for (auto _ : state) {
+        const int rounds = 10;
+        double heap0 = 0, rss0 = 0;
+        for (int r = 0; r < rounds; ++r) {
+            Round(engine);
+            double heap = HeapMb(), rss = RssMb();
+            if (r == 0) heap0 = heap, rss0 = rss;
+            std::printf("round %2d (%5.1f min played): heap %7.2f MB, resident %7.2f MB\n", r + 1,
+                        pg::Time::RealtimeSinceStartup() / 60.0, heap, rss);
+            std::fflush(stdout);
+        }
+        g_growthMb = HeapMb() - heap0;
+        state.counters["heap_growth_MB"] = g_growthMb;
+        state.counters["rss_growth_MB"] = RssMb() - rss0;
+        state.counters["minutes_played"] = pg::Time::RealtimeSinceStartup() / 60.0;
+    }
+    pg::InputFeed::Reset();
+    engine.Shutdown();
+}
+BENCHMARK(BM_SoakTenMinutes)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (const char* limit = std::getenv("PG_SOAK_MAX_GROWTH_MB")) {
+        double max = std::atof(limit);
+        if (g_growthMb > max) {
+            std::fprintf(stderr, "heap grew %.2f MB over the soak (limit %.2f MB)\n", g_growthMb, max);
+            return 1;
+        }
+    }
+    return 0;
+}

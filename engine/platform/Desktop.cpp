@@ -1,0 +1,134 @@
+#include "engine/platform/Desktop.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/audio/MixerSources.h"
+#include "engine/audio/SynthClips.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/render/gl/Particles.h"
+#include "engine/render/gl/UiDraw.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Screen.h"
+
+namespace pg {
+
+Desktop::Desktop(Engine& engine, const DesktopConfig& config) : engine_(engine), config_(config), pump_(config.input) {}
+
+std::unique_ptr<Desktop> Desktop::Open(Engine& engine, const DesktopConfig& config, std::string& error) {
+    std::unique_ptr<Desktop> d(new Desktop(engine, config));
+    d->window_ = Window::Open(config.window, error);
+    if (!d->window_) return nullptr;
+    d->renderer_ = std::make_unique<GLRenderer>(d->window_->IsGles());
+    if (!d->renderer_->Init(error)) return nullptr;
+    d->particles_ = std::make_unique<ParticleRenderer>();
+    ParticleRenderer* particles = d->particles_.get();
+    GLRenderer* renderer = d->renderer_.get();
+    d->renderer_->SetWorldSprites([particles, renderer](SpriteBatch& batch, const CameraView& camera) {
+        particles->Update(Time::DeltaTime());
+        int n = particles->Build(batch, camera);
+        BuildLines(batch, camera, renderer->LastView().lines);
+        return n;
+    });
+    d->ui_ = std::make_unique<UiPainter>();
+    Desktop* painterOwner = d.get();
+    d->renderer_->SetScreenSprites([painterOwner](SpriteBatch& batch, int width, int height) {
+        if (!painterOwner->fontRegistered_) {
+            if (const TextureImage* atlas = painterOwner->ui_->FontAtlas())
+                painterOwner->renderer_->RegisterTexture(UiPainter::kFontTexture, *atlas);
+            painterOwner->fontRegistered_ = true;
+        }
+        painterOwner->ui_->Build(batch, width, height);
+    });
+    if (config.audio) {
+        SynthClips::Prepare();
+        d->audio_ = std::make_unique<MixerDevice>();
+        d->audioBridge_ = std::make_unique<AudioBridge>(d->audio_->GetMixer());
+    }
+    Desktop* self = d.get();
+    d->pump_.onResize = [self] { self->Resized(); };
+    d->pump_.onToggleFullscreen = [self] {
+        self->window_->ToggleFullscreen();
+        self->Resized();
+    };
+    d->Resized();
+    engine.AddModule(d->renderer_.get());
+    engine.AddModule(d.get());
+    return d;
+}
+
+Desktop::~Desktop() {
+    engine_.RemoveModule(this);
+    if (renderer_) engine_.RemoveModule(renderer_.get());
+    audioBridge_.reset();
+    audio_.reset();
+    // GL objects go before the context that holds them.
+    renderer_.reset();
+    window_.reset();
+}
+
+void Desktop::Resized() {
+    int ww, wh, dw, dh;
+    window_->WindowSize(ww, wh);
+    window_->DrawableSize(dw, dh);
+    if (dw < 1 || dh < 1) return;  // minimised
+    pump_.SetSizes(ww, wh, dw, dh);
+    renderer_->SetFrameSize(dw, dh);
+    // The interface's canvas and the cameras follow the window.
+    Screen::SetSize(dw, dh);
+    Camera::SetScreenSize(dw, dh);
+}
+
+void Desktop::Draw() {
+    if (audioBridge_) audioBridge_->Sync();
+    // The advert card's close button: a click or a tap on it, read like any other input.
+    if (ads::Services::Exists() && ads::Services::Get().Showing()) {
+        Rect x = UiPainter::AdCloseRect(renderer_->FrameWidth(), renderer_->FrameHeight());
+        bool hit = Input::GetMouseButtonDown(0) && x.Contains(Input::MousePosition());
+        for (int i = 0; i < Input::TouchCount() && !hit; ++i) {
+            Touch t = Input::GetTouch(i);
+            hit = t.phase == TouchPhase::Began && x.Contains(t.position);
+        }
+        if (hit) ads::Services::Get().CloseShowing();
+    }
+}
+
+void Desktop::EndFrame() {
+    int ww, wh;
+    window_->DrawableSize(ww, wh);
+    renderer_->Present(ww, wh);
+    window_->Swap();
+    pump_.PumpAll();
+}
+
+void Desktop::RunLoop(double maxFps) {
+    using clock = std::chrono::steady_clock;
+    const auto frame = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / maxFps));
+    auto last = clock::now();
+    bool limit = !window_->HasVsync();
+    // Some drivers accept a swap interval and then do not wait: watch the first second of frames.
+    int watched = 0;
+    double watchedSeconds = 0;
+    while (!Application::QuitRequested() && !engine_.IsShutDown()) {
+        auto start = clock::now();
+        double dt = std::chrono::duration<double>(start - last).count();
+        last = start;
+        engine_.Step(dt);
+        if (!limit && watched < 60) {
+            watchedSeconds += std::chrono::duration<double>(clock::now() - start).count();
+            if (++watched == 60 && watchedSeconds / 60 < 0.5 / maxFps) {
+                limit = true;
+                Log::Info("video: the swap does not wait for the display, limiting the frame rate");
+            }
+        }
+        if (limit) std::this_thread::sleep_until(start + frame);
+    }
+}
+
+}  // namespace pg

@@ -1,0 +1,77 @@
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace pg {
+
+namespace {
+std::vector<Camera*>& Registry() {
+    static std::vector<Camera*> all;
+    return all;
+}
+int screenWidth = 1280;
+int screenHeight = 720;
+}  // namespace
+
+Camera* Camera::Main() {
+    for (Camera* c : Registry())
+        if (c->IsLive() && c->Owner().CompareTag("MainCamera")) return c;
+    return nullptr;
+}
+
+const std::vector<Camera*>& Camera::All() { return Registry(); }
+
+void Camera::SetScreenSize(int width, int height) {
+    if (width < 1 || height < 1) {
+        Log::Warn("screen size " + std::to_string(width) + "x" + std::to_string(height) + " refused");
+        return;
+    }
+    screenWidth = width;
+    screenHeight = height;
+}
+
+int Camera::ScreenWidth() { return screenWidth; }
+int Camera::ScreenHeight() { return screenHeight; }
+
+float Camera::Aspect() const { return static_cast<float>(screenWidth) / static_cast<float>(screenHeight); }
+
+Ray Camera::ScreenPointToRay(Vec2 screen) const {
+    float tanHalf = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    float nx = 2.0f * screen.x / static_cast<float>(screenWidth) - 1.0f;
+    float ny = 2.0f * screen.y / static_cast<float>(screenHeight) - 1.0f;
+    Vec3 local{nx * tanHalf * Aspect(), ny * tanHalf, 1.0f};
+    const Transform& t = GetTransform();
+    Vec3 dir = t.TransformDirection(local);
+    Vec3 origin = t.Position() + dir * nearClipPlane;
+    return {origin, dir.Normalized()};
+}
+
+Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
+    const Transform& t = GetTransform();
+    Vec3 local = t.InverseTransformDirection(world - t.Position());
+    float tanHalf = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    float z = local.z;
+    // A point in the camera's own plane maps far off the screen rather than to infinity.
+    float depthForDivide = std::fabs(z) > 1e-6f ? z : 1e-6f;
+    float nx = local.x / (depthForDivide * tanHalf * Aspect());
+    float ny = local.y / (depthForDivide * tanHalf);
+    return {(nx + 1.0f) * 0.5f, (ny + 1.0f) * 0.5f, z};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    Vec3 v = WorldToViewportPoint(world);
+    return {v.x * static_cast<float>(screenWidth), v.y * static_cast<float>(screenHeight), v.z};
+}
+
+void Camera::OnEnable() {
+    if (std::find(Registry().begin(), Registry().end(), this) == Registry().end()) Registry().push_back(this);
+}
+
+void Camera::OnDisable() { std::erase(Registry(), this); }
+
+Camera::~Camera() { std::erase(Registry(), this); }
+
+}  // namespace pg

@@ -1,0 +1,36 @@
+#pragma once
+// Textures generated at start-up, by name: no image files ship with the game. Each is made once,
+// on first use, the same on every run.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Mesh.h"
+
+namespace pg {
+
+struct TextureImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // rows bottom to top, 4 bytes a pixel
+    // Wraps when sampled outside 0..1 (tracks, water); clamps otherwise (particle sprites).
+    bool repeat = true;
+
+    Color Pixel(int x, int y) const;
+};
+
+class Textures {
+public:
+    // "white", "checker", "noise", "grass", "sand", "dirt", "stones", "tracks", "chain", "water",
+    // "road", "gradient", "particle". Unknown names give nullptr (and one log line per name).
+    static std::shared_ptr<const TextureImage> Get(const std::string& name);
+    static bool Exists(const std::string& name);
+    static const std::vector<std::string>& Names();
+
+    // Interface sprites (Image::sprite) live under "sprite:NAME": "sprite:circle", "sprite:pedal"...
+    static constexpr const char* kSpritePrefix = "sprite:";
+    static std::vector<std::string> SpriteNames();
+};
+
+}  // namespace pg

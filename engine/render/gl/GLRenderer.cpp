@@ -1,0 +1,533 @@
+#include "engine/render/gl/GLRenderer.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "engine/core/Log.h"
+#include "engine/platform/GL.h"
+#include "engine/render/Textures.h"
+#include "engine/render/gl/Png.h"
+#include "engine/render/gl/Shaders.h"
+#include "engine/render/gl/SpriteBatch.h"
+
+namespace pg {
+namespace {
+
+constexpr Color kZenith{0.30f, 0.52f, 0.86f};
+constexpr Color kHorizon{0.72f, 0.83f, 0.94f};
+constexpr float kFogDensity = 0.0022f;
+constexpr Color kMapGround{0.16f, 0.22f, 0.14f};
+
+// Inverse transpose of the upper 3x3, for normals under non-uniform scale.
+Mat4 NormalMatrix(const Mat4& m) {
+    float a = m.At(0, 0), b = m.At(0, 1), c = m.At(0, 2);
+    float d = m.At(1, 0), e = m.At(1, 1), f = m.At(1, 2);
+    float g = m.At(2, 0), h = m.At(2, 1), i = m.At(2, 2);
+    float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+    float det = a * A + b * B + c * C;
+    Mat4 r;
+    if (std::fabs(det) < 1e-12f) return r;
+    float k = 1.0f / det;
+    // The inverse's transpose is the cofactor matrix over the determinant.
+    r.At(0, 0) = A * k;
+    r.At(0, 1) = B * k;
+    r.At(0, 2) = C * k;
+    r.At(1, 0) = -(b * i - c * h) * k;
+    r.At(1, 1) = (a * i - c * g) * k;
+    r.At(1, 2) = -(a * h - b * g) * k;
+    r.At(2, 0) = (b * f - c * e) * k;
+    r.At(2, 1) = -(a * f - c * d) * k;
+    r.At(2, 2) = (a * e - b * d) * k;
+    return r;
+}
+
+// General 4x4 inverse (for the sky's view rays).
+Mat4 Inverse(const Mat4& src) {
+    const float* m = src.m;
+    float inv[16];
+    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] + m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] + m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] + m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] + m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] + m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] - m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    Mat4 r;
+    if (std::fabs(det) < 1e-20f) return r;
+    for (int i = 0; i < 16; ++i) r.m[i] = inv[i] / det;
+    return r;
+}
+
+}  // namespace
+
+struct GLRenderer::GpuMesh {
+    std::weak_ptr<Mesh> source;
+    uint64_t version = 0;
+    unsigned vao = 0, vbo = 0, ebo = 0;
+    int indexCount = 0;
+    ~GpuMesh() {
+        if (!gl::Loaded()) return;
+        gl::DeleteBuffers(1, &vbo);
+        gl::DeleteBuffers(1, &ebo);
+        gl::DeleteVertexArrays(1, &vao);
+    }
+};
+
+int GLRenderer::Program::U(const char* name) {
+    auto it = uniforms.find(name);
+    if (it != uniforms.end()) return it->second;
+    int loc = gl::GetUniformLocation(id, name);
+    uniforms.emplace(name, loc);
+    return loc;
+}
+
+GLRenderer::GLRenderer(bool gles)
+    : gles_(gles),
+      worldSprites_(std::make_unique<SpriteBatch>()),
+      screenSprites_(std::make_unique<SpriteBatch>()),
+      markerSprites_(std::make_unique<SpriteBatch>()) {}
+
+GLRenderer::~GLRenderer() {
+    meshes_.clear();
+    if (!gl::Loaded()) return;
+    for (auto& [_, id] : textures_) gl::DeleteTextures(1, &id);
+    terrainGpu_.reset();
+    for (Program* p : {&mesh_, &sky_, &sprite_, &terrain_})
+        if (p->id) gl::DeleteProgram(p->id);
+    if (fbo_) gl::DeleteFramebuffers(1, &fbo_);
+    if (colorRb_) gl::DeleteRenderbuffers(1, &colorRb_);
+    if (depthRb_) gl::DeleteRenderbuffers(1, &depthRb_);
+    if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
+    if (spriteVao_) gl::DeleteVertexArrays(1, &spriteVao_);
+    if (spriteVbo_) gl::DeleteBuffers(1, &spriteVbo_);
+}
+
+bool GLRenderer::Compile(Program& p, const char* vsBody, const char* fsBody, std::string& error, const char* fsPrefix) {
+    const char* header = gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                               : "#version 330 core\nprecision highp float;\n";
+    auto stage = [&](unsigned kind, const char* body, const char* what) -> unsigned {
+        unsigned s = gl::CreateShader(kind);
+        const char* parts[3] = {header, kind == GL_FRAGMENT_SHADER && fsPrefix ? fsPrefix : "", body};
+        gl::ShaderSource(s, 3, parts, nullptr);
+        gl::CompileShader(s);
+        int ok = 0;
+        gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
+            error = std::string(what) + " shader does not compile: " + log;
+            gl::DeleteShader(s);
+            return 0;
+        }
+        return s;
+    };
+    unsigned vs = stage(GL_VERTEX_SHADER, vsBody, "vertex");
+    if (!vs) return false;
+    unsigned fs = stage(GL_FRAGMENT_SHADER, fsBody, "fragment");
+    if (!fs) {
+        gl::DeleteShader(vs);
+        return false;
+    }
+    p.id = gl::CreateProgram();
+    gl::AttachShader(p.id, vs);
+    gl::AttachShader(p.id, fs);
+    gl::LinkProgram(p.id);
+    gl::DeleteShader(vs);
+    gl::DeleteShader(fs);
+    int ok = 0;
+    gl::GetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl::GetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        error = std::string("shaders do not link: ") + log;
+        return false;
+    }
+    return true;
+}
+
+bool GLRenderer::Init(std::string& error) {
+    if (!gl::Loaded()) {
+        error = "GL functions are not loaded";
+        return false;
+    }
+    if (!Compile(mesh_, shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kLighting)) return false;
+    if (!Compile(terrain_, shaders::kMeshVertex, shaders::kTerrainFragment, error, shaders::kLighting)) return false;
+    if (!Compile(sky_, shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+    if (!Compile(sprite_, shaders::kSpriteVertex, shaders::kSpriteFragment, error)) return false;
+    gl::GenVertexArrays(1, &emptyVao_);
+    gl::GenVertexArrays(1, &spriteVao_);
+    gl::GenBuffers(1, &spriteVbo_);
+    gl::BindVertexArray(spriteVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    const auto stride = static_cast<int>(sizeof(SpriteVertex));
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, x)));
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, u)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
+    gl::BindVertexArray(0);
+    if (!EnsureTarget(error)) return false;
+    Log::Info(std::string("renderer: ") + reinterpret_cast<const char*>(gl::GetString(GL_VERSION)) + ", " +
+              reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)));
+    ready_ = true;
+    return true;
+}
+
+void GLRenderer::SetFrameSize(int width, int height) {
+    if (width > 0 && height > 0) {
+        width_ = width;
+        height_ = height;
+    }
+}
+
+bool GLRenderer::EnsureTarget(std::string& error) {
+    if (fbo_ && fboWidth_ == width_ && fboHeight_ == height_) return true;
+    if (!fbo_) {
+        gl::GenFramebuffers(1, &fbo_);
+        gl::GenRenderbuffers(1, &colorRb_);
+        gl::GenRenderbuffers(1, &depthRb_);
+    }
+    gl::BindRenderbuffer(GL_RENDERBUFFER, colorRb_);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, depthRb_);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+    unsigned status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        error = "the off-screen frame is incomplete (status " + std::to_string(status) + ")";
+        return false;
+    }
+    fboWidth_ = width_;
+    fboHeight_ = height_;
+    frameValid_ = false;
+    return true;
+}
+
+unsigned GLRenderer::Texture(const std::string& name) {
+    const std::string& key = name.empty() ? std::string("white") : name;
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    auto img = Textures::Get(key);
+    if (!img) {
+        unsigned white = Texture("white");
+        textures_[key] = white;  // remembered, so the warning and the lookup happen once
+        return white;
+    }
+    return UploadTexture(key, *img);
+}
+
+unsigned GLRenderer::UploadTexture(const std::string& name, const TextureImage& img) {
+    unsigned id = 0;
+    auto white = textures_.find("white");
+    // A name that fell back to the white texture gets one of its own rather than overwriting white.
+    if (auto it = textures_.find(name); it != textures_.end() && (name == "white" || white == textures_.end() || it->second != white->second))
+        id = it->second;
+    if (!id) gl::GenTextures(1, &id);
+    gl::BindTexture(GL_TEXTURE_2D, id);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    int wrap = img.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::GenerateMipmap(GL_TEXTURE_2D);
+    textures_[name] = id;
+    return id;
+}
+
+GLRenderer::GpuMesh* GLRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
+    auto& slot = meshes_[mesh.get()];
+    // A mesh freed and another allocated at the same address must not reuse the old buffers.
+    if (slot && slot->source.lock() != mesh) slot.reset();
+    if (slot && slot->version == mesh->version) return slot.get();
+    if (!slot) {
+        slot = std::make_unique<GpuMesh>();
+        gl::GenVertexArrays(1, &slot->vao);
+        gl::GenBuffers(1, &slot->vbo);
+        gl::GenBuffers(1, &slot->ebo);
+    }
+    slot->source = mesh;
+    slot->version = mesh->version;
+    const size_t n = mesh->positions.size();
+    std::vector<float> v;
+    v.reserve(n * 8);
+    for (size_t i = 0; i < n; ++i) {
+        Vec3 p = mesh->positions[i];
+        Vec3 nn = i < mesh->normals.size() ? mesh->normals[i] : Vec3{0, 1, 0};
+        Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vec2{0, 0};
+        v.insert(v.end(), {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y});
+    }
+    // Indices past the vertices would read outside the buffer: drop the triangles that hold them.
+    std::vector<uint32_t> idx;
+    idx.reserve(mesh->indices.size());
+    for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+        uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
+        if (a < n && b < n && c < n) idx.insert(idx.end(), {a, b, c});
+    }
+    gl::BindVertexArray(slot->vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, slot->vbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ebo);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    const int stride = 8 * sizeof(float);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    gl::BindVertexArray(0);
+    slot->indexCount = static_cast<int>(idx.size());
+    stats_.meshesUploaded++;
+    return slot.get();
+}
+
+void GLRenderer::PurgeDeadMeshes() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second->source.expired())
+            it = meshes_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void GLRenderer::SceneUnloading(Scene&) {
+    // Meshes die with their scene a moment later; the next frame's purge frees their buffers.
+    purgeNext_ = true;
+}
+
+void GLRenderer::DrawSky(const Mat4& viewProj) {
+    gl::Disable(GL_DEPTH_TEST);
+    gl::DepthMask(GL_FALSE);
+    gl::UseProgram(sky_.id);
+    gl::UniformMatrix4fv(sky_.U("uInverseViewProj"), 1, GL_FALSE, Inverse(viewProj).m);
+    const Vec3 eye = view_.camera.position;
+    gl::Uniform3f(sky_.U("uCameraPosition"), eye.x, eye.y, eye.z);
+    gl::Uniform3f(sky_.U("uZenith"), kZenith.r, kZenith.g, kZenith.b);
+    gl::Uniform3f(sky_.U("uHorizon"), kHorizon.r, kHorizon.g, kHorizon.b);
+    Vec3 sd = view_.sunDirection.Normalized();
+    gl::Uniform3f(sky_.U("uSunDirection"), sd.x, sd.y, sd.z);
+    gl::BindVertexArray(emptyVao_);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    stats_.drawCalls++;
+    gl::DepthMask(GL_TRUE);
+}
+
+void GLRenderer::SetLighting(Program& p, const Mat4& viewProj) {
+    gl::UseProgram(p.id);
+    gl::UniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, viewProj.m);
+    Vec3 sd = view_.sunDirection.Normalized();
+    gl::Uniform3f(p.U("uSunDirection"), sd.x, sd.y, sd.z);
+    gl::Uniform3f(p.U("uSunColor"), view_.sunColor.r, view_.sunColor.g, view_.sunColor.b);
+    gl::Uniform3f(p.U("uAmbient"), view_.ambient.r, view_.ambient.g, view_.ambient.b);
+    const Vec3 eye = view_.camera.position;
+    gl::Uniform3f(p.U("uCameraPosition"), eye.x, eye.y, eye.z);
+    gl::Uniform3f(p.U("uFogColor"), kHorizon.r, kHorizon.g, kHorizon.b);
+    gl::Uniform1f(p.U("uFogDensity"), fogDensity_);
+    float pos[4 * SceneView::kMaxPointLights] = {}, col[4 * SceneView::kMaxPointLights] = {};
+    int count = 0;
+    for (auto& pl : view_.pointLights) {
+        if (count == SceneView::kMaxPointLights) break;
+        float* q = &pos[count * 4];
+        q[0] = pl.position.x, q[1] = pl.position.y, q[2] = pl.position.z, q[3] = pl.range;
+        float* c = &col[count * 4];
+        c[0] = pl.color.r, c[1] = pl.color.g, c[2] = pl.color.b, c[3] = 1;
+        ++count;
+    }
+    gl::Uniform1i(p.U("uPointCount"), count);
+    gl::Uniform4fv(p.U("uPointPosition"), SceneView::kMaxPointLights, pos);
+    gl::Uniform4fv(p.U("uPointColor"), SceneView::kMaxPointLights, col);
+}
+
+void GLRenderer::DrawMeshes(const Mat4& viewProj) {
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    // Generated meshes are not wound one way throughout, so both faces are drawn.
+    gl::Disable(GL_CULL_FACE);
+    SetLighting(mesh_, viewProj);
+    gl::Uniform1i(mesh_.U("uTexture"), 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+
+    // Opaque first, then the see-through ones (water) with blending and no depth writes.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            gl::Enable(GL_BLEND);
+            gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            gl::DepthMask(GL_FALSE);
+        }
+        for (const DrawItem& item : view_.items) {
+            static const Material kDefault;
+            const Material& mat = item.material ? *item.material : kDefault;
+            bool translucent = mat.color.a < 0.999f || (!mat.texture.empty() && mat.texture == "water");
+            if (translucent != (pass == 1)) continue;
+            GpuMesh* g = Upload(item.mesh);
+            if (!g || g->indexCount == 0) continue;
+            gl::UniformMatrix4fv(mesh_.U("uModel"), 1, GL_FALSE, item.model.m);
+            gl::UniformMatrix4fv(mesh_.U("uNormalMatrix"), 1, GL_FALSE, NormalMatrix(item.model).m);
+            gl::Uniform4f(mesh_.U("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+            Vec2 off = mat.MainTextureOffset();
+            gl::Uniform4f(mesh_.U("uUvTransform"), mat.mainTextureScale.x, mat.mainTextureScale.y, off.x, off.y);
+            gl::BindTexture(GL_TEXTURE_2D, Texture(mat.texture));
+            gl::BindVertexArray(g->vao);
+            gl::DrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+            stats_.drawCalls++;
+            stats_.triangles += g->indexCount / 3;
+        }
+    }
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+}
+
+void GLRenderer::DrawSprites(const SpriteBatch& batch, const Mat4& viewProj, bool depthTest) {
+    if (batch.Empty()) return;
+    if (depthTest)
+        gl::Enable(GL_DEPTH_TEST);
+    else
+        gl::Disable(GL_DEPTH_TEST);
+    gl::DepthMask(GL_FALSE);
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::UseProgram(sprite_.id);
+    gl::UniformMatrix4fv(sprite_.U("uViewProj"), 1, GL_FALSE, viewProj.m);
+    gl::Uniform1i(sprite_.U("uTexture"), 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindVertexArray(spriteVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    const auto& v = batch.Vertices();
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(SpriteVertex)), v.data(), GL_STREAM_DRAW);
+    for (const auto& run : batch.Runs()) {
+        gl::BindTexture(GL_TEXTURE_2D, Texture(run.texture));
+        gl::DrawArrays(GL_TRIANGLES, run.firstVertex, run.vertexCount);
+        stats_.drawCalls++;
+    }
+    gl::BindVertexArray(0);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+}
+
+void GLRenderer::Draw() {
+    if (!ready_) return;
+    stats_ = RenderStats{};
+    std::string error;
+    if (!EnsureTarget(error)) {
+        Log::Error("renderer: " + error);
+        ready_ = false;
+        return;
+    }
+    if (purgeNext_) {
+        PurgeDeadMeshes();
+        purgeNext_ = false;
+    }
+    CollectSceneView(view_);
+    const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+    const Mat4 viewProj = view_.camera.Projection(aspect) * view_.camera.ViewMatrix();
+
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    gl::Viewport(0, 0, width_, height_);
+    gl::ClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1);
+    if (view_.camera.orthographic) gl::ClearColor(kMapGround.r, kMapGround.g, kMapGround.b, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    fogDensity_ = view_.camera.orthographic ? 0.0f : kFogDensity;
+    if (!view_.camera.orthographic) DrawSky(viewProj);
+    DrawTerrain(viewProj);
+    DrawMeshes(viewProj);
+
+    worldSprites_->Clear();
+    if (particleHook_) stats_.particles = particleHook_(*worldSprites_, view_.camera);
+    DrawSprites(*worldSprites_, viewProj, true);
+
+    if (view_.fullMap)
+        DrawMarkers(view_.fullMapMarkers, 0, 0, static_cast<float>(width_), static_cast<float>(height_),
+                    static_cast<float>(width_) / static_cast<float>(height_));
+    screenSprites_->Clear();
+    if (screenHook_) screenHook_(*screenSprites_, width_, height_);
+    DrawSprites(*screenSprites_, Mat4::Ortho(static_cast<float>(width_), static_cast<float>(height_)), false);
+    DrawMapViews();
+
+    // Freed meshes (a destroyed object's, a scene's) give their buffers back now and then.
+    if (++purgeCountdown_ >= 120) {
+        purgeCountdown_ = 0;
+        PurgeDeadMeshes();
+    }
+    stats_.cachedMeshes = meshes_.size();
+    frameValid_ = true;
+    ++framesDrawn_;
+}
+
+void GLRenderer::DrawMarkers(const std::vector<MapView::Marker>& markers, float x, float y, float w, float h, float aspectX) {
+    if (markers.empty()) return;
+    markerSprites_->Clear();
+    const float dot = std::max(6.0f, std::min(w, h) * 0.06f);
+    for (const auto& m : markers) {
+        float cx = x + (m.at.x / aspectX * 0.5f + 0.5f) * w, cy = y + (m.at.y * 0.5f + 0.5f) * h;
+        markerSprites_->Rect("sprite:circle", cx - dot * 0.5f, cy - dot * 0.5f, dot, dot, m.color);
+    }
+    gl::Viewport(0, 0, width_, height_);
+    DrawSprites(*markerSprites_, Mat4::Ortho(static_cast<float>(width_), static_cast<float>(height_)), false);
+}
+
+// Each mini-map: the scene from straight above, drawn into its interface rectangle, markers on top.
+void GLRenderer::DrawMapViews() {
+    if (view_.maps.empty()) return;
+    const CameraView main = view_.camera;
+    fogDensity_ = 0;
+    for (const MapView& m : view_.maps) {
+        int x = static_cast<int>(m.x), y = static_cast<int>(m.y), w = static_cast<int>(m.width), h = static_cast<int>(m.height);
+        gl::Viewport(x, y, w, h);
+        gl::Enable(GL_SCISSOR_TEST);
+        gl::Scissor(x, y, w, h);
+        gl::ClearColor(kMapGround.r, kMapGround.g, kMapGround.b, 1);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        view_.camera = m.camera;
+        // Map units run -1..1 across each side of the rectangle, so the view is square.
+        const Mat4 vp = m.camera.Projection(1.0f) * m.camera.ViewMatrix();
+        DrawTerrain(vp);
+        DrawMeshes(vp);
+        gl::Disable(GL_SCISSOR_TEST);
+        DrawMarkers(m.markers, m.x, m.y, m.width, m.height, 1.0f);
+    }
+    view_.camera = main;
+    gl::Viewport(0, 0, width_, height_);
+}
+
+void GLRenderer::Present(int windowWidth, int windowHeight) {
+    if (!ready_ || !frameValid_) return;
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl::BlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GLRenderer::ReadFrame(std::vector<uint8_t>& rgba) {
+    if (!ready_ || !frameValid_) return false;
+    rgba.resize(static_cast<size_t>(width_) * height_ * 4);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+bool GLRenderer::Screenshot(const std::string& file, std::string& error) {
+    std::vector<uint8_t> rgba;
+    if (!ReadFrame(rgba)) {
+        error = "no frame drawn yet to write to " + file;
+        return false;
+    }
+    return WritePng(file, width_, height_, rgba.data(), error);
+}
+
+}  // namespace pg

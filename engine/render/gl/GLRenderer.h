@@ -1,0 +1,112 @@
+#pragma once
+// The GL 3.3 renderer: draws the loaded scenes into an off-screen frame of the window's size each
+// frame, then copies it to the window. Screenshots read that frame back, so they work the same
+// under the offscreen video driver as in a real window.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/gl/RenderBackend.h"
+#include "engine/render/gl/SceneView.h"
+
+namespace pg {
+
+struct RenderStats {
+    int drawCalls = 0;
+    long triangles = 0;
+    int meshesUploaded = 0;  // this frame
+    size_t cachedMeshes = 0;
+    int particles = 0;
+    int terrainChunksUploaded = 0;  // this frame
+};
+
+class SpriteBatch;
+struct TextureImage;
+
+class GLRenderer final : public RenderBackend {
+public:
+    // `gles`: the context is OpenGL ES 3, so the shaders get the ES version line.
+    explicit GLRenderer(bool gles);
+    ~GLRenderer() override;
+
+    // Needs the GL functions loaded and the context current. False, with the reason, on failure.
+    bool Init(std::string& error);
+
+    const char* Name() const override { return "gl"; }
+    // The size of the frame to draw, in pixels (the window's drawable size).
+    void SetFrameSize(int width, int height);
+    int FrameWidth() const { return width_; }
+    int FrameHeight() const { return height_; }
+
+    void Draw() override;
+    void SceneUnloading(Scene& scene) override;
+    // Copies the frame to the window's framebuffer (0), scaled to its size.
+    void Present(int windowWidth, int windowHeight);
+    bool Screenshot(const std::string& file, std::string& error) override;
+    // The last frame, rows bottom to top.
+    bool ReadFrame(std::vector<uint8_t>& rgba);
+
+    const RenderStats& Stats() const { return stats_; }
+    const SceneView& LastView() const { return view_; }
+
+    // A texture made at run time (the font atlas, the mini-map) under a name sprites and materials
+    // can use; uploading again under the same name replaces it.
+    void RegisterTexture(const std::string& name, const TextureImage& image) { UploadTexture(name, image); }
+    // Fills the world sprites each frame (the particles); returns how many it drew.
+    using SpriteSource = std::function<int(SpriteBatch& batch, const CameraView& camera)>;
+    void SetWorldSprites(SpriteSource source) { particleHook_ = std::move(source); }
+    // Fills the screen sprites each frame, in pixels with the origin bottom-left: the interface,
+    // the overlay and the advert card, drawn over the 3D picture.
+    using ScreenSource = std::function<void(SpriteBatch& batch, int width, int height)>;
+    void SetScreenSprites(ScreenSource source) { screenHook_ = std::move(source); }
+
+private:
+    struct GpuMesh;
+    struct Program {
+        unsigned id = 0;
+        std::unordered_map<std::string, int> uniforms;
+        int U(const char* name);
+    };
+    bool Compile(Program& p, const char* vs, const char* fs, std::string& error, const char* fsPrefix = nullptr);
+    void SetLighting(Program& p, const Mat4& viewProj);
+    void DrawTerrain(const Mat4& viewProj);
+    bool EnsureTarget(std::string& error);
+    GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
+    unsigned Texture(const std::string& name);
+    void DrawSky(const Mat4& viewProj);
+    void DrawMeshes(const Mat4& viewProj);
+    void DrawSprites(const SpriteBatch& batch, const Mat4& viewProj, bool depthTest);
+    unsigned UploadTexture(const std::string& name, const TextureImage& image);
+    void PurgeDeadMeshes();
+    void DrawMapViews();
+    void DrawMarkers(const std::vector<MapView::Marker>& markers, float x, float y, float w, float h, float aspectX);
+
+    bool gles_;
+    bool ready_ = false;
+    int width_ = 1280, height_ = 720;
+    unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+    int fboWidth_ = 0, fboHeight_ = 0;
+    unsigned emptyVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
+    Program mesh_, sky_, sprite_, terrain_;
+    struct TerrainGpu;
+    struct TerrainGpuDeleter {
+        void operator()(TerrainGpu* t) const;  // in GLTerrain.cpp, which knows the type
+    };
+    std::unique_ptr<TerrainGpu, TerrainGpuDeleter> terrainGpu_;
+    std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
+    std::unordered_map<std::string, unsigned> textures_;
+    SceneView view_;
+    RenderStats stats_;
+    std::unique_ptr<SpriteBatch> worldSprites_, screenSprites_;
+    bool frameValid_ = false;
+    bool purgeNext_ = false;
+    float fogDensity_ = 0;
+    std::unique_ptr<SpriteBatch> markerSprites_;
+    int purgeCountdown_ = 0;
+    SpriteSource particleHook_;
+    ScreenSource screenHook_;
+};
+
+}  // namespace pg

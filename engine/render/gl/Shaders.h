@@ -1,0 +1,146 @@
+#pragma once
+// Shader bodies, written so they compile as GLSL 3.30 core and as GLSL ES 3.00: the renderer
+// puts the version line in front for the context it runs on.
+namespace pg::shaders {
+
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform vec4 uUvTransform;  // scale in xy, offset in zw
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(uNormalMatrix) * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    gl_Position = uViewProj * world;
+}
+)";
+
+// Sun, sky light, point lights and distance fog, shared by meshes and the terrain.
+inline constexpr const char* kLighting = R"(
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform int uPointCount;
+uniform vec4 uPointPosition[8];  // xyz and range
+uniform vec4 uPointColor[8];
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+vec3 Shade(vec3 base, vec3 n, vec3 world) {
+    // Sky light from above, a little bounce from the ground below.
+    float up = n.y * 0.5 + 0.5;
+    vec3 light = uAmbient * (0.7 + 0.3 * up) + uSunColor * max(dot(n, -uSunDirection), 0.0);
+    for (int i = 0; i < 8; ++i) {
+        if (i >= uPointCount) break;
+        vec3 d = uPointPosition[i].xyz - world;
+        float dist = length(d);
+        float fall = clamp(1.0 - dist / uPointPosition[i].w, 0.0, 1.0);
+        light += uPointColor[i].rgb * fall * fall * (0.35 + 0.65 * max(dot(n, d / max(dist, 0.0001)), 0.0));
+    }
+    vec3 c = base * light;
+    float fog = 1.0 - exp(-uFogDensity * length(world - uCameraPosition));
+    return mix(c, uFogColor, clamp(fog, 0.0, 1.0));
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec4 base = uColor * texture(uTexture, vUv);
+    oColor = vec4(Shade(base.rgb, normalize(vNormal), vWorld), base.a);
+}
+)";
+
+// The terrain: up to four layers blended by the splat map, each tiled over the ground.
+inline constexpr const char* kTerrainFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D uSplat;
+uniform sampler2D uLayer0;
+uniform sampler2D uLayer1;
+uniform sampler2D uLayer2;
+uniform sampler2D uLayer3;
+uniform vec4 uLayerColor[4];
+uniform float uTile;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec4 w = texture(uSplat, vUv);
+    w /= max(w.r + w.g + w.b + w.a, 0.0001);
+    vec2 t = vWorld.xz / uTile;
+    vec3 base = w.r * uLayerColor[0].rgb * texture(uLayer0, t).rgb + w.g * uLayerColor[1].rgb * texture(uLayer1, t).rgb +
+                w.b * uLayerColor[2].rgb * texture(uLayer2, t).rgb + w.a * uLayerColor[3].rgb * texture(uLayer3, t).rgb;
+    oColor = vec4(Shade(base, normalize(vNormal), vWorld), 1.0);
+}
+)";
+
+// A full-screen triangle whose colour follows the direction of the view ray.
+inline constexpr const char* kSkyVertex = R"(
+out vec2 vClip;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vClip = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+in vec2 vClip;
+uniform mat4 uInverseViewProj;
+uniform vec3 uCameraPosition;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uSunDirection;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec4 far = uInverseViewProj * vec4(vClip, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+    float t = clamp(dir.y * 2.5, 0.0, 1.0);
+    vec3 c = mix(uHorizon, uZenith, sqrt(t));
+    float sun = max(dot(dir, -uSunDirection), 0.0);
+    c += vec3(1.0, 0.9, 0.7) * pow(sun, 300.0) * 0.8;
+    if (dir.y < 0.0) c = uHorizon * 0.96;
+    oColor = vec4(c, 1.0);
+}
+)";
+
+// Camera-facing particle quads built on the CPU; one texture, colour per vertex.
+inline constexpr const char* kSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kSpriteFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 oColor;
+void main() {
+    oColor = vColor * texture(uTexture, vUv);
+    if (oColor.a < 0.004) discard;
+}
+)";
+
+}  // namespace pg::shaders

@@ -1,0 +1,154 @@
+#include "engine/render/gl/UiDraw.h"
+
+#include <stb_truetype.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Overlay.h"
+#include "engine/services/Services.h"
+
+namespace pg {
+
+struct UiPainter::Atlas {
+    TextureImage image;
+    stbtt_bakedchar chars[kCharCount];
+};
+
+UiPainter::UiPainter() = default;
+UiPainter::~UiPainter() = default;
+
+const TextureImage* UiPainter::FontAtlas() {
+    if (atlasTried_) return atlas_ ? &atlas_->image : nullptr;
+    atlasTried_ = true;
+    const Font& font = Font::Default();
+    if (!font.ok() || font.Data().empty()) return nullptr;
+    auto a = std::make_unique<Atlas>();
+    constexpr int kW = 1024, kH = 512;
+    std::vector<unsigned char> alpha(static_cast<size_t>(kW) * kH);
+    int r = stbtt_BakeFontBitmap(font.Data().data(), 0, kBakeSize, alpha.data(), kW, kH, kFirstChar, kCharCount, a->chars);
+    if (r == 0) return nullptr;  // nothing fitted: a damaged font
+    a->image.width = kW;
+    a->image.height = kH;
+    a->image.repeat = false;
+    a->image.rgba.resize(alpha.size() * 4);
+    for (size_t i = 0; i < alpha.size(); ++i) {
+        a->image.rgba[i * 4] = a->image.rgba[i * 4 + 1] = a->image.rgba[i * 4 + 2] = 255;
+        a->image.rgba[i * 4 + 3] = alpha[i];
+    }
+    atlas_ = std::move(a);
+    return &atlas_->image;
+}
+
+void UiPainter::AddText(SpriteBatch& batch, const std::string& text, float size, TextAnchor alignment, Rect local,
+                        const Transform* t, Color color) {
+    if (!atlas_ || text.empty() || !(size > 0) || !std::isfinite(size)) return;
+    const Font& font = Font::Default();
+    const float k = size / kBakeSize;
+    // Lines as the toolkit measures them, aligned inside the rectangle.
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        size_t nl = text.find('\n', start);
+        lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    const float lineH = font.LineHeight(size);
+    const float blockH = font.Measure(text, size).height;
+    int a = static_cast<int>(alignment), col = a % 3, row = a / 3;
+    float top = row == 0 ? local.y + local.height : row == 1 ? local.y + (local.height + blockH) * 0.5f : local.y + blockH;
+    float baseline = top - font.Ascent(size);
+    const float W = static_cast<float>(atlas_->image.width), H = static_cast<float>(atlas_->image.height);
+    for (const std::string& line : lines) {
+        float width = font.LineWidth(line, size);
+        float pen = col == 0 ? local.x : col == 1 ? local.x + (local.width - width) * 0.5f : local.x + local.width - width;
+        for (uint32_t cp : Font::DecodeUtf8(line)) {
+            int index = static_cast<int>(cp) - kFirstChar;
+            if (index < 0 || index >= kCharCount) index = '?' - kFirstChar;
+            float x = 0, y = 0;
+            stbtt_aligned_quad q;
+            stbtt_GetBakedQuad(atlas_->chars, static_cast<int>(W), static_cast<int>(H), index, &x, &y, &q, 1);
+            if (q.x1 > q.x0 && q.y1 > q.y0) {
+                Vec3 c[4] = {{pen + q.x0 * k, baseline - q.y1 * k, 0}, {pen + q.x1 * k, baseline - q.y1 * k, 0},
+                             {pen + q.x1 * k, baseline - q.y0 * k, 0}, {pen + q.x0 * k, baseline - q.y0 * k, 0}};
+                if (t)
+                    for (auto& p : c) p = t->TransformPoint(p);
+                batch.Quad(kFontTexture, c, {q.s0, q.t1}, {q.s1, q.t0}, color);
+            }
+            pen += x * k;
+        }
+        baseline -= lineH;
+    }
+}
+
+void UiPainter::DrawObject(SpriteBatch& batch, const SceneObject& obj) {
+    if (!obj.ActiveSelf()) return;
+    const Button* button = obj.GetComponent<Button>();
+    for (Graphic* g : obj.GetComponents<Graphic>()) {
+        if (!g->IsVisible()) continue;
+        Color c = g->DrawColor();
+        if (button && !button->IsInteractable()) {
+            c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a * 0.5f};
+        } else if (button && button->IsPressed()) {
+            c = {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, c.a};  // the pressed look
+        }
+        RectTransform* rt = g->GetRect();
+        if (auto* img = dynamic_cast<Image*>(g)) {
+            std::string tex = img->sprite.empty() ? "white" : std::string(Textures::kSpritePrefix) + img->sprite;
+            Rect r = rt->LocalRect();
+            Vec2 uv1{1, 1};
+            if (img->type == ImageType::Filled) {
+                float f = std::isfinite(img->fillAmount) ? std::clamp(img->fillAmount, 0.0f, 1.0f) : 0.0f;
+                if (f <= 0) continue;
+                r.width *= f;
+                uv1.x = f;
+            }
+            const Transform& t = g->GetTransform();
+            Vec3 corners[4] = {t.TransformPoint({r.x, r.y, 0}), t.TransformPoint({r.x + r.width, r.y, 0}),
+                               t.TransformPoint({r.x + r.width, r.y + r.height, 0}), t.TransformPoint({r.x, r.y + r.height, 0})};
+            batch.Quad(tex, corners, {0, 0}, uv1, c);
+        } else if (auto* text = dynamic_cast<Text*>(g)) {
+            AddText(batch, text->text, text->fontSize, text->alignment, rt->LocalRect(), &g->GetTransform(), c);
+        }
+    }
+    for (Transform* child : obj.transform.Children()) DrawObject(batch, child->Owner());
+}
+
+Rect UiPainter::AdCloseRect(int width, int height) {
+    float s = std::min(width, height) * 0.08f;
+    return {width - s * 1.5f, height - s * 1.5f, s, s};
+}
+
+void UiPainter::Build(SpriteBatch& batch, int width, int height) {
+    FontAtlas();
+    for (Canvas* canvas : Canvas::Active()) {
+        RectOf(&canvas->Owner())->Sync();
+        DrawObject(batch, canvas->Owner());
+    }
+    for (const OverlayLabel& l : Overlay::Labels()) {
+        // Overlay rectangles are measured from the window's top edge.
+        Rect r{l.rect.x, static_cast<float>(height) - l.rect.y - l.rect.height, l.rect.width, l.rect.height};
+        AddText(batch, l.text, static_cast<float>(l.style.fontSize), l.style.alignment, r, nullptr, l.style.textColor);
+    }
+    if (ads::Services::Exists()) {
+        if (auto card = ads::Services::Get().Showing()) {
+            const float w = static_cast<float>(width), h = static_cast<float>(height);
+            batch.Rect("white", 0, 0, w, h, {0.08f, 0.09f, 0.12f, 0.97f});
+            batch.Rect("sprite:rounded", w * 0.2f, h * 0.25f, w * 0.6f, h * 0.5f, {0.95f, 0.6f, 0.1f, 1});
+            std::string title = card->format == ads::AdFormat::RewardedVideo || card->format == ads::AdFormat::VideoAd ? "Video advert" : "Advert";
+            AddText(batch, title, h * 0.08f, TextAnchor::MiddleCenter, {w * 0.2f, h * 0.45f, w * 0.6f, h * 0.2f}, nullptr, {1, 1, 1, 1});
+            char line[64];
+            std::snprintf(line, sizeof line, "%s  %.0f s", card->network.c_str(), std::max(0.0, std::ceil(card->remaining)));
+            AddText(batch, line, h * 0.045f, TextAnchor::MiddleCenter, {w * 0.2f, h * 0.3f, w * 0.6f, h * 0.12f}, nullptr, {1, 1, 1, 0.9f});
+            Rect x = AdCloseRect(width, height);
+            batch.Rect("sprite:circle", x.x, x.y, x.width, x.height, {1, 1, 1, 0.9f});
+            batch.Rect("sprite:cross", x.x + x.width * 0.2f, x.y + x.height * 0.2f, x.width * 0.6f, x.height * 0.6f, {0.1f, 0.1f, 0.1f, 1});
+        }
+    }
+}
+
+}  // namespace pg

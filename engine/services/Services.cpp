@@ -1,0 +1,74 @@
+#include "engine/services/Services.h"
+
+#include "engine/core/Time.h"
+
+namespace pg::ads {
+namespace {
+std::unique_ptr<Services> g_services;
+}
+
+std::filesystem::path Services::SettingsFile(const std::filesystem::path& dataDir) {
+    return dataDir / "ads-settings.txt";
+}
+
+Services& Services::Get() {
+    if (!g_services) {
+        const auto& dir = Engine::Get().Config().dataDir;
+        return Use(dir.empty() ? AdsSettings{} : AdsSettings::LoadOrCreate(SettingsFile(dir)));
+    }
+    return *g_services;
+}
+
+bool Services::Exists() { return g_services != nullptr; }
+
+Services& Services::Use(AdsSettings settings) {
+    EngineDestroyed();
+    g_services = std::make_unique<Services>(std::move(settings));
+    return *g_services;
+}
+
+void Services::EngineDestroyed() {
+    if (!g_services) return;
+    if (Engine::Exists()) Engine::Get().RemoveModule(g_services.get());
+    g_services.reset();
+}
+
+Services::Services(AdsSettings settings) : settings_(std::move(settings)) {
+    admob_ = std::make_unique<SimAdmob>(settings_.interstitial, settings_.rewarded, settings_.banner, settings_.seed);
+    video_ = std::make_unique<SimVideoAds>(settings_.video, settings_.videoSupported, settings_.videoDefaultPlacement,
+                                           std::vector<std::string>{"video", "rewardedVideo"}, settings_.seed + 1);
+    bool interactive = false;
+    std::filesystem::path dir;
+    if (Engine::Exists()) {
+        interactive = !Engine::Get().Config().headless;
+        dir = Engine::Get().Config().dataDir;
+        Engine::Get().AddModule(this);
+    }
+    admob_->SetInteractive(interactive);
+    admob_->SetClock([] { return Time::RealtimeSinceStartup(); });
+    video_->SetInteractive(interactive);
+    video_->SetClock([] { return Time::RealtimeSinceStartup(); });
+    analytics_ = std::make_unique<AnalyticsClient>(dir);
+}
+
+Services::~Services() = default;
+
+void Services::EndFrame() {
+    double now = Time::RealtimeSinceStartup();
+    admob_->Pump(now);
+    video_->Pump(now);
+}
+
+std::optional<AdCard> Services::Showing() const {
+    if (auto c = admob_->Showing()) return c;
+    return video_->Showing();
+}
+
+void Services::CloseShowing() {
+    if (admob_->Showing())
+        admob_->CloseShowing();
+    else
+        video_->CloseShowing();
+}
+
+}  // namespace pg::ads

@@ -1,0 +1,51 @@
+#pragma once
+// The advert networks and the analytics client of the running engine, built on first use from
+// the settings file in the data directory (in memory when there is none) and gone with the engine.
+#include <memory>
+#include <optional>
+
+#include "engine/core/Engine.h"
+#include "engine/services/Admob.h"
+#include "engine/services/AdsSettings.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/VideoAds.h"
+
+namespace pg::ads {
+
+class Services : public EngineModule {
+public:
+    // Needs a live engine.
+    static Services& Get();
+    static bool Exists();
+    // The engine calls this as it goes; the networks' threads end here.
+    static void EngineDestroyed();
+    // Builds the services with these settings instead of the file's (tests); replaces any built.
+    static Services& Use(AdsSettings settings);
+
+    explicit Services(AdsSettings settings);
+    ~Services() override;
+
+    const AdsSettings& Settings() const { return settings_; }
+    SimAdmob& Admob() { return *admob_; }
+    SimVideoAds& VideoAds() { return *video_; }
+    AnalyticsClient& Analytics() { return *analytics_; }
+
+    // The advert card on screen, from either network, for the window to draw.
+    std::optional<AdCard> Showing() const;
+    // The card's close button.
+    void CloseShowing();
+
+    // Networks advance on the engine's real time at the end of every frame.
+    void EndFrame() override;
+
+    // The settings file in the data directory.
+    static std::filesystem::path SettingsFile(const std::filesystem::path& dataDir);
+
+private:
+    AdsSettings settings_;
+    std::unique_ptr<SimAdmob> admob_;
+    std::unique_ptr<SimVideoAds> video_;
+    std::unique_ptr<AnalyticsClient> analytics_;
+};
+
+}  // namespace pg::ads

@@ -1,0 +1,55 @@
+#pragma once
+// A control's call into a game component by operation name, with the argument set on the
+// control. The component is looked up on its object by type name when the binding fires, so a
+// binding can name a type that is built elsewhere; a missing component or operation, or an
+// argument of the wrong kind, is logged and the call skipped.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Operations.h"
+#include "engine/core/SceneObject.h"
+
+namespace pg {
+
+struct UiBinding {
+    Ref<SceneObject> target;
+    std::string type;       // component type name on the target ("Generic_UI_Controllers")
+    std::string operation;  // declared in the type's DeclareOperations
+    OpArg argument;         // std::monostate for none
+    // With no target object: call the first live component of `type` in the loaded scenes,
+    // found when the binding fires (for controls built before their receiver exists).
+    bool findTargetByType = false;
+
+    // Returns false (and logs) when it could not call.
+    bool Invoke() const;
+    // "Type.Operation(arg)" for dumps and messages.
+    std::string Describe() const;
+};
+
+// An ordered list of bindings and plain callbacks, like a button's click list.
+class UiEvent {
+public:
+    void Add(UiBinding b) { bindings_.push_back(std::move(b)); }
+    void Add(SceneObject* target, std::string type, std::string operation, OpArg arg = {}) {
+        bindings_.push_back({target, std::move(type), std::move(operation), std::move(arg)});
+    }
+    void AddByType(std::string type, std::string operation, OpArg arg = {}) {
+        bindings_.push_back({nullptr, std::move(type), std::move(operation), std::move(arg), true});
+    }
+    void AddListener(std::function<void()> f) { listeners_.push_back(std::move(f)); }
+    void Clear() {
+        bindings_.clear();
+        listeners_.clear();
+    }
+    // Bindings first, in order, then the listeners.
+    void Invoke() const;
+    const std::vector<UiBinding>& Bindings() const { return bindings_; }
+    size_t Count() const { return bindings_.size() + listeners_.size(); }
+
+private:
+    std::vector<UiBinding> bindings_;
+    std::vector<std::function<void()>> listeners_;
+};
+
+}  // namespace pg

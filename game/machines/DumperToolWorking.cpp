@@ -1,0 +1,88 @@
+#include "game/machines/DumperToolWorking.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/input/VirtualAxes.h"
+#include "game/levelflow/EventManager.h"
+#include "game/levelflow/LevelManager.h"
+#include "game/machines/MachineAds.h"
+
+namespace pg {
+
+void DumperToolWorking::DeclareOperations(Operations<DumperToolWorking>& ops) {
+    ops.Add("LevelComplete", &DumperToolWorking::LevelComplete);
+}
+
+void DumperToolWorking::OnFrame() {
+    if (!Owner().CompareTag("Vehicle")) return;
+    float v = VirtualAxes::GetAxis("Vertical1");
+    float dt = Time::DeltaTime();
+    SceneObject* body = dumperBack.Get();
+    if (body) {
+        Vec3 e = body->transform.LocalEulerAngles();
+        body->transform.SetLocalEulerAngles({std::clamp(e.x + dumperBackSpeed * dt * v, 0.0f, kBodyMax), e.y, 0});
+    }
+    if (SceneObject* bar = dumperBackBar.Get()) {
+        Vec3 e = bar->transform.LocalEulerAngles();
+        bar->transform.SetLocalEulerAngles({std::clamp(e.x + dumperBackBarSpeed * dt * v, 0.0f, kBarMax), e.y, 0});
+    }
+    if (!body) return;
+    float a = body->transform.LocalEulerAngles().x;
+    SceneObject* sand = dumperSand.Get();
+    SceneObject* stones = DumperStones.Get();
+    bool sandIn = sand && sand->ActiveSelf();
+    bool stonesIn = stones && stones->ActiveSelf();
+    if (a >= kTipAngle && !ActivateParticles && (sandIn || stonesIn)) {
+        ActivateParticles = true;
+        if (SceneObject* p = dumperParticles.Get()) p->SetActive(true);
+        if (sandIn) {
+            StartRoutine(Unload());
+            return;
+        }
+        LevelManager::dumperTasks += 1;
+        if (LevelManager::dumperTasks + LevelManager::excavatorTasks >= LevelManager::totalTasks) {
+            CallLater("LevelComplete", 4.0f);
+        } else if (a >= 30.0f) {
+            // A tip already steep in its first frame past 20 degrees, short of the total.
+            EventManager::GameFailEvent.Raise();
+            MachineAds::s_ShowInterstitial(0.5f);
+        }
+    } else if (a < kTipAngle && ActivateParticles) {
+        ActivateParticles = false;
+        if (SceneObject* p = dumperParticles.Get()) p->SetActive(false);
+    }
+}
+
+Routine DumperToolWorking::Unload() {
+    co_await WaitSeconds(0.01);
+    fillingSpeedCounter = -0.01f;
+    counter -= 0.01f;
+    ++unloadSteps;
+    if (SceneObject* sand = dumperSand.Get()) {
+        Vec3 s = sand->transform.LocalScale();
+        // Sand that has drained already stays flat; a negative scale would turn it inside out.
+        s.y = std::max(0.0f, s.y + fillingSpeedCounter);
+        sand->transform.SetLocalScale(s);
+    }
+    if (counter > 0.3f) {
+        StartRoutine(Unload());
+        co_return;
+    }
+    counter = 1;
+    StopAllRoutines();
+    LevelManager::dumperTasks += 1;
+    if (LevelManager::dumperTasks + LevelManager::excavatorTasks < LevelManager::totalTasks) {
+        EventManager::GameFailEvent.Raise();
+        MachineAds::s_ShowInterstitial(0.5f);
+    } else {
+        CallLater("LevelComplete", 4.0f);
+    }
+}
+
+void DumperToolWorking::LevelComplete() {
+    EventManager::GameCompleteEvent.Raise();
+    MachineAds::s_ShowInterstitial(0.5f);
+}
+
+}  // namespace pg

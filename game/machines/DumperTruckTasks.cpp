@@ -1,0 +1,142 @@
+#include "game/machines/DumperTruckTasks.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/RigidBody.h"
+#include "game/levelflow/EventManager.h"
+#include "game/levelflow/LevelManager.h"
+#include "game/machines/ExcavatorTasks.h"
+#include "game/machines/MachineAds.h"
+
+namespace pg {
+
+void DumperTruckTasks::OnEnable() {
+    EventManager::DumperStonesEvent.Subscribe(Event<bool>::Handler::Of<&DumperTruckTasks::DumperStones>(this));
+    EventManager::DumperUpperColliderEvent.Subscribe(Event<bool>::Handler::Of<&DumperTruckTasks::DumperUpperCollider>(this));
+    EventManager::DumperSandScaleEvent.Subscribe(Event<>::Handler::Of<&DumperTruckTasks::DumperSandScale>(this));
+    EventManager::fillUpDumperSandEvent.Subscribe(Event<>::Handler::Of<&DumperTruckTasks::DumperSandFilling>(this));
+    EventManager::ReviveEvent.Subscribe(Event<>::Handler::Of<&DumperTruckTasks::ReviveTruckPos>(this));
+}
+
+void DumperTruckTasks::OnDisable() {
+    EventManager::DumperStonesEvent.Unsubscribe(Event<bool>::Handler::Of<&DumperTruckTasks::DumperStones>(this));
+    EventManager::DumperUpperColliderEvent.Unsubscribe(Event<bool>::Handler::Of<&DumperTruckTasks::DumperUpperCollider>(this));
+    EventManager::DumperSandScaleEvent.Unsubscribe(Event<>::Handler::Of<&DumperTruckTasks::DumperSandScale>(this));
+    EventManager::fillUpDumperSandEvent.Unsubscribe(Event<>::Handler::Of<&DumperTruckTasks::DumperSandFilling>(this));
+    EventManager::ReviveEvent.Unsubscribe(Event<>::Handler::Of<&DumperTruckTasks::ReviveTruckPos>(this));
+}
+
+void DumperTruckTasks::OnStart() {
+    // The scene builds its camera after the machines: find it when none was set.
+    if (!camPosition) camPosition = SceneObject::FindWithTag("MainCamera");
+    if (SceneObject* car = carPosition.Get()) {
+        startPosition_ = car->transform.Position();
+        startRotation_ = car->transform.Rotation();
+    }
+}
+
+void DumperTruckTasks::DumperStones(bool show) {
+    if (SceneObject* s = stones.Get()) s->SetActive(show);
+}
+
+void DumperTruckTasks::DumperUpperCollider(bool show) {
+    if (SceneObject* u = UperCollider.Get()) u->SetActive(show);
+}
+
+void DumperTruckTasks::DumperSandScale() {
+    if (SceneObject* s = DumperSand.Get()) {
+        s->SetActive(true);
+        s->transform.SetLocalScale({1, 1, 1});
+    }
+}
+
+void DumperTruckTasks::DumperSandFilling() { StartRoutine(Grow()); }
+
+Routine DumperTruckTasks::Grow() {
+    co_await WaitSeconds(0.01);
+    SceneObject* sand = DumperSand.Get();
+    if (sand) sand->SetActive(true);
+    fillingSpeedCounter = 0.01f;
+    counter += 0.01f;
+    ++growthSteps;
+    if (sand) sand->transform.SetLocalScale(sand->transform.LocalScale() + Vec3::One() * fillingSpeedCounter);
+    if (counter >= 0.3f) {
+        counter = 0;
+        StopAllRoutines();
+        co_return;
+    }
+    StartRoutine(Grow());
+}
+
+void DumperTruckTasks::OnTriggerEnter(Collider& other) {
+    SceneObject& z = other.Owner();
+    if (z.CompareTag("parking")) {
+        z.SetTag("Untagged");
+        z.SetActive(false);
+        LevelManager::dumperTasks += 1;
+        if (LevelManager::dumperTasks + LevelManager::excavatorTasks < LevelManager::totalTasks) {
+            if (auto* body = GetComponent<RigidBody>()) body->SetKinematic(true);
+            EventManager::SwitchToolControlsEvent.Raise(true);
+            EventManager::ObjectiveDialogeEvent.Raise(true, "Now drop all sands here");
+        } else {
+            MachineAds::s_ShowInterstitial(0.5f);
+            EventManager::GameCompleteEvent.Raise();
+        }
+    }
+    if (z.CompareTag("water")) {
+        if (auto* body = GetComponent<RigidBody>()) body->SetKinematic(true);
+        AudioListener::SetVolume(0.0f);
+        EventManager::RescueEvent.Raise(true);
+    }
+    if (z.CompareTag("Rescue")) {
+        SceneObject* car = carPosition.Get();
+        SceneObject* cam = camPosition.Get();
+        RecordRescuePosition(car ? &car->transform : nullptr, cam ? &cam->transform : nullptr);
+    }
+}
+
+void DumperTruckTasks::OnCollisionEnter(const Collision& c) {
+    SceneObject* o = c.gameObject;
+    if (!o) return;
+    Log::Print("collide with : ", o->Tag());
+    if (!o->CompareTag("stone")) return;
+    o->SetTag("Untagged");
+    LevelManager::dumperTasks += 1;
+    if (LevelManager::dumperTasks + LevelManager::excavatorTasks >= LevelManager::totalTasks) {
+        EventManager::GameCompleteEvent.Raise();
+        MachineAds::s_ShowInterstitial(0.5f);
+    }
+}
+
+void DumperTruckTasks::RecordRescuePosition(Transform* car, Transform* cam) {
+    if (car) {
+        rescuePosition = car->LocalPosition();
+        rescueRotation = car->LocalEulerAngles();
+        hasRescuePoint = true;
+    }
+    if (cam) RecordCamPosition = cam->LocalPosition();
+}
+
+void DumperTruckTasks::ReviveTruckPos() {
+    SceneObject* car = carPosition.Get();
+    SceneObject* cam = camPosition.Get();
+    if (hasRescuePoint) {
+        if (car) {
+            car->transform.SetLocalPosition(rescuePosition);
+            car->transform.SetLocalEulerAngles(rescueRotation);
+        }
+        if (cam) cam->transform.SetLocalPosition(RecordCamPosition);
+    } else if (car) {
+        // No checkpoint yet: back to the level's start, not to the parent's origin.
+        RevivePlace place{startPosition_, startRotation_};
+        LevelStartPlace(place);
+        car->transform.SetPosition(place.position);
+        car->transform.SetRotation(place.rotation);
+        Log::Info("revived at the level's start: no checkpoint was reached");
+    }
+    if (auto* body = GetComponent<RigidBody>()) body->SetKinematic(false);
+}
+
+}  // namespace pg

@@ -1,0 +1,88 @@
+#include "game/machines/ExcavatorTasks.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "game/levelflow/EventManager.h"
+#include "game/levelflow/LevelManager.h"
+#include "game/machines/MachineAds.h"
+
+namespace pg {
+
+bool LevelStartPlace(RevivePlace& place) {
+    SceneObject* lm = SceneObject::Find("LevelManager");
+    auto* levels = lm ? lm->GetComponent<LevelManager>() : nullptr;
+    if (!levels) return false;
+    int i = levels->ActiveLevelObject();
+    Transform* level = i >= 0 ? lm->transform.GetChild(i) : nullptr;
+    Transform* start = level ? level->Find("vehiclepos") : nullptr;
+    if (!start) return false;
+    place = {start->Position(), start->Rotation()};
+    return true;
+}
+
+void ExcavatorTasks::OnEnable() {
+    EventManager::ReviveEvent2.Subscribe(Event<>::Handler::Of<&ExcavatorTasks::ReviveTruckPos2>(this));
+}
+
+void ExcavatorTasks::OnDisable() {
+    EventManager::ReviveEvent2.Unsubscribe(Event<>::Handler::Of<&ExcavatorTasks::ReviveTruckPos2>(this));
+}
+
+void ExcavatorTasks::OnStart() {
+    // The scene builds its camera after the machines: find it when none was set.
+    if (!camPosition) camPosition = SceneObject::FindWithTag("MainCamera");
+    if (SceneObject* car = carPosition.Get()) startPlace_ = {car->transform.Position(), car->transform.Rotation()};
+}
+
+void ExcavatorTasks::OnTriggerEnter(Collider& other) {
+    SceneObject& zone = other.Owner();
+    if (zone.CompareTag("parking")) {
+        zone.SetActive(false);
+        EventManager::GameCompleteEvent.Raise();
+        MachineAds::s_ShowInterstitial(0.5f);
+    }
+    if (zone.CompareTag("water")) {
+        if (auto* body = GetComponent<RigidBody>()) body->SetKinematic(true);
+        AudioListener::SetVolume(0.0f);
+        EventManager::RescueEvent.Raise(true);
+    }
+    if (zone.CompareTag("Rescue")) {
+        SceneObject* car = carPosition.Get();
+        SceneObject* cam = camPosition.Get();
+        RecordRescuePosition(car ? &car->transform : nullptr, cam ? &cam->transform : nullptr);
+    }
+}
+
+void ExcavatorTasks::RecordRescuePosition(Transform* car, Transform* cam) {
+    if (car) {
+        rescuePosition = car->LocalPosition();
+        rescueRotation = car->LocalEulerAngles();
+        hasRescuePoint = true;
+    }
+    if (cam) RecordCamPosition = cam->LocalPosition();
+}
+
+void ExcavatorTasks::ReviveTruckPos2() {
+    SceneObject* car = carPosition.Get();
+    SceneObject* cam = camPosition.Get();
+    if (hasRescuePoint) {
+        if (car) {
+            car->transform.SetLocalPosition(rescuePosition);
+            car->transform.SetLocalEulerAngles(rescueRotation);
+        }
+        if (cam) cam->transform.SetLocalPosition(RecordCamPosition);
+    } else if (car) {
+        // No checkpoint yet: the level's start rather than the parent's origin, which may lie
+        // under the ground or in the water. The camera follows the machine from there.
+        RevivePlace place = startPlace_;
+        LevelStartPlace(place);
+        car->transform.SetPosition(place.position);
+        car->transform.SetRotation(place.rotation);
+        Log::Info("revived at the level's start: no checkpoint was reached");
+    }
+    if (auto* body = GetComponent<RigidBody>()) body->SetKinematic(false);
+}
+
+}  // namespace pg

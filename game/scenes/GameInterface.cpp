@@ -1,0 +1,304 @@
+// The game scene's whole interface: the HUD with the driving and tool controls, the gauges, the
+// maps and every dialog, wired to the components that answer them. Objects are named after the
+// field that references them; buttons after the operation they call.
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/minimap/MiniMap.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Joystick.h"
+#include "game/hud/BubbleInfoUGUI.h"
+#include "game/hud/DelayShowObj.h"
+#include "game/hud/FloatingMessage.h"
+#include "game/hud/Generic_UI_Controllers.h"
+#include "game/hud/HudBuild.h"
+#include "game/hud/MapControllers.h"
+#include "game/hud/SoundManager.h"
+#include "game/hud/UIManager.h"
+#include "game/scenes/GameSceneParts.h"
+#include "game/vehicle/Gauges.h"
+#include "game/vehicle/SteeringWheelScript.h"
+
+namespace pg {
+namespace {
+using namespace hud;
+
+constexpr Vec2 kBottomLeft{0, 0}, kBottomRight{1, 0}, kTopLeft{0, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f};
+constexpr Vec2 kBottomCentre{0.5f, 0}, kTopCentre{0.5f, 1}, kRightMiddle{1, 0.5f};
+
+// A control that calls one operation on press and another on release.
+Button* HoldButton(Scene& s, SceneObject* parent, const std::string& type, const std::string& press,
+                   const std::string& release, const std::string& label, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size,
+                   OpArg pressArg = {}, OpArg releaseArg = {}, const std::string& sprite = "rounded",
+                   Color color = palette::kButtonDark) {
+    Button* b = MakeButton(s, parent, press, label, anchor, pivot, pos, size, color, sprite);
+    b->onPress.AddByType(type, press, pressArg);
+    b->onRelease.AddByType(type, release, releaseArg);
+    return b;
+}
+
+Button* ClickButton(Scene& s, SceneObject* parent, SceneObject* target, const std::string& type, const std::string& op,
+                    OpArg arg, const std::string& name, const std::string& label, Vec2 anchor, Vec2 pivot, Vec2 pos,
+                    Vec2 size, Color color = palette::kButton, const std::string& sprite = "rounded") {
+    Button* b = MakeButton(s, parent, name, label, anchor, pivot, pos, size, color, sprite);
+    if (target) b->onClick.Add(target, type, op, arg);
+    else b->onClick.AddByType(type, op, arg);
+    return b;
+}
+
+SceneObject* FindTagged(Scene& s, const std::string& tag) {
+    std::vector<SceneObject*> all;
+    s.CollectObjects(all);
+    for (SceneObject* o : all)
+        if (o->CompareTag(tag)) return o;
+    return nullptr;
+}
+
+}  // namespace
+
+void BuildGameInterface(Scene& s) {
+    EnsureUiRuntime(s);
+    BuildFloatingMessage(s);
+
+    SceneObject* ui = s.Create("GameInterface");
+    auto* controllers = ui->AddComponent<Generic_UI_Controllers>();
+
+    // Sounds: the music and the source the clicks play on.
+    SceneObject* sound = s.Create("SoundManager", ui);
+    auto* music = s.Create("BackGroundMusic", sound)->AddComponent<AudioSource>("music", true);
+    music->playOnAwake = true;
+    auto* general = s.Create("GeneralMusic", sound)->AddComponent<AudioSource>("ambience", true);
+    auto* sm = sound->AddComponent<SoundManager>();
+    sm->backGroundMusicSource = music;
+    sm->generalMusicSource = general;
+
+    // ---- the play interface ----
+    SceneObject* main = CreateCanvas(s, "MainCanvas", 0);
+    SceneObject* G = &controllers->Owner();
+
+    // Top-left row: pause, camera view, full map.
+    ClickButton(s, main, G, "Generic_UI_Controllers", "GamePause", true, "GamePauseTrue", "", kTopLeft, kTopLeft,
+                {20, -20}, {80, 80}, palette::kButtonDark, "pause");
+    ClickButton(s, main, nullptr, "CameraControler", "ChangeCamera", {}, "ChangeCamera", "", kTopLeft, kTopLeft,
+                {115, -20}, {80, 80}, palette::kButtonDark, "camera");
+    Button* zoomButton = MakeButton(s, main, "zoom", "", kTopLeft, kTopLeft, {210, -20}, {80, 80}, palette::kButtonDark, "map");
+    // Between driving and tool controls.
+    ClickButton(s, main, G, "Generic_UI_Controllers", "SwitchControls", {}, "SwitchControls", "TOOLS", kTopRight,
+                kTopRight, {-20, -260}, {130, 70});
+
+    // Driving controls.
+    SceneObject* drive = FullPanel(s, main, "VehicleControls", {0, 0, 0, 0}, false);
+    HoldButton(s, drive, "GameController", "RacePressed", "RaceRelease", "GO", kBottomRight, kBottomRight, {-20, 20},
+               {110, 160}, {}, {}, "pedal");
+    SceneObject* brake = &HoldButton(s, drive, "GameController", "BreakPressed", "BreakReleased", "BRAKE", kBottomRight,
+                                     kBottomRight, {-139.4f, 7}, {110, 110})
+                              ->Owner();
+    HoldButton(s, drive, "GameController", "ReversePressed", "ReverseRelease", "R", kBottomRight, kBottomRight,
+               {-265, 20}, {100, 110}, {}, {}, "pedal");
+    SceneObject* steerButtons = CreateUiObject(s, drive, "SteerButtons", kBottomLeft, kBottomLeft, {20, 20}, {300, 130});
+    HoldButton(s, steerButtons, "GameController", "LeftTurn", "Turnreleased", "", kBottomLeft, kBottomLeft, {0, 0},
+               {130, 130}, {}, {}, "arrow-left");
+    HoldButton(s, steerButtons, "GameController", "RightTurn", "Turnreleased", "", kBottomRight, kBottomRight, {0, 0},
+               {130, 130}, {}, {}, "arrow-right");
+    SceneObject* wheel = Panel(s, drive, "SteeringWheel", kBottomLeft, kCentre, {145, 130}, {230, 230},
+                               {1, 1, 1, 0.95f}, "wheel");
+    auto* wheelScript = wheel->AddComponent<SteeringWheelScript>();
+    wheelScript->UI_Element = wheel->GetComponent<Image>();
+    wheel->SetActive(false);
+
+    // Tool controls, one child per machine index.
+    SceneObject* tools = FullPanel(s, main, "VehicleToolControls", {0, 0, 0, 0}, false);
+    SceneObject* dumperTools = FullPanel(s, tools, "DumperTools", {0, 0, 0, 0}, false);
+    {
+        SceneObject* stick = Panel(s, dumperTools, "DumperStick", kBottomRight, kBottomRight, {-40, 40}, {200, 200},
+                                   {1, 1, 1, 0.35f}, "stick-base");
+        auto* j = stick->AddComponent<Joystick>("", "Vertical1");
+        SceneObject* knob = Panel(s, stick, "Knob", kCentre, kCentre, {0, 0}, {90, 90}, {1, 1, 1, 0.8f}, "stick-knob");
+        knob->GetComponent<Image>()->raycastTarget = false;
+        j->knob = knob;
+    }
+    dumperTools->SetActive(false);
+    SceneObject* excavatorTools = FullPanel(s, tools, "ExcavatorTools", {0, 0, 0, 0}, false);
+    {
+        auto stick = [&](const std::string& name, Vec2 corner, Vec2 pos, const char* h, const char* v) {
+            SceneObject* o = Panel(s, excavatorTools, name, corner, corner, pos, {200, 200}, {1, 1, 1, 0.35f}, "stick-base");
+            auto* j = o->AddComponent<Joystick>(h, v);
+            SceneObject* knob = Panel(s, o, "Knob", kCentre, kCentre, {0, 0}, {90, 90}, {1, 1, 1, 0.8f}, "stick-knob");
+            knob->GetComponent<Image>()->raycastTarget = false;
+            j->knob = knob;
+        };
+        stick("ExcavatorStickLeft", kBottomLeft, {40, 40}, "Horizontal1", "Vertical1");
+        stick("ExcavatorStickRight", kBottomRight, {-40, 40}, "Horizontal", "Vertical");
+        const std::pair<const char*, const char*> driveButtons[] = {
+            {"DriveForward", "arrow-up"}, {"DriveReverse", "arrow-down"}, {"LeftTurn", "arrow-left"}, {"RightTurn", "arrow-right"}};
+        float x = -165;
+        for (auto& [op, sprite] : driveButtons) {
+            HoldButton(s, excavatorTools, "ExcavatorScript", op, op, "", kBottomCentre, kBottomCentre, {x, 20}, {100, 100},
+                       true, false, sprite, Color{0.92f, 0.92f, 0.96f, 0.85f});
+            x += 110;
+        }
+        ClickButton(s, excavatorTools, nullptr, "ExcavatorScript", "DriveTogle", {}, "DriveTogle", "DRIVE", kBottomCentre,
+                    kBottomCentre, {0, 135}, {140, 50}, palette::kButtonDark);
+    }
+    excavatorTools->SetActive(false);
+    tools->SetActive(false);
+
+    // Gauges.
+    SceneObject* gauges = CreateUiObject(s, main, "Gauges", kTopCentre, kTopCentre, {0, -10}, {260, 130});
+    auto* gui = gauges->AddComponent<GUIController>();
+    {
+        Panel(s, gauges, "Dial", kCentre, kCentre, {0, 0}, {260, 130}, {0.05f, 0.05f, 0.08f, 0.7f}, "gauge")
+            ->GetComponent<Image>()
+            ->raycastTarget = false;
+        SceneObject* needle = Panel(s, gauges, "rpmNeedle", {0.2f, 0.5f}, {0.5f, 0.1f}, {0, -20}, {8, 55}, palette::kBad, "needle");
+        needle->GetComponent<Image>()->raycastTarget = false;
+        gui->rpmNeedle = needle;
+        gui->speedUI = Label(s, gauges, "speedUI", "0", 44, {0.62f, 0.6f}, kCentre, {0, 0}, {120, 50});
+        gui->unitUI = Label(s, gauges, "unitUI", "km/h", 20, {0.62f, 0.25f}, kCentre, {0, 0}, {120, 28});
+        gui->gearUI = Label(s, gauges, "gearUI", "", 30, {0.2f, 0.25f}, kCentre, {0, 0}, {60, 36}, palette::kButton);
+        gui->canvas = main;
+        gui->transaxleButtonPrefab = [](Scene& sc, SceneObject* parent) -> SceneObject* {
+            // Placed in pixels 50 apart from x = 100, so it stays small enough to fit a phone's scale.
+            Button* b = MakeButton(sc, parent, "TransaxleButton", "Axle", kBottomLeft, kCentre, {0, 0}, {110, 28},
+                                   palette::kButtonDark);
+            return &b->Owner();
+        };
+        SceneObject* G2 = gauges;
+        ClickButton(s, main, G2, "GUIController", "ToggleAbs", 0, "ToggleAbs", "ABS", kTopCentre, kTopCentre, {-120, -150},
+                    {110, 46}, palette::kButtonDark);
+        ClickButton(s, main, G2, "GUIController", "ToggleAwd", 0, "ToggleAwd", "AWD", kTopCentre, kTopCentre, {0, -150},
+                    {110, 46}, palette::kButtonDark);
+        ClickButton(s, main, G2, "GUIController", "levelReset", {}, "levelReset", "RESET", kTopCentre, kTopCentre,
+                    {120, -150}, {110, 46}, palette::kButtonDark);
+    }
+
+    // ---- dialogs ----
+    // Wide enough for the longest objective on one line.
+    SceneObject* objective = Dialog(s, main, "ObjectiveDialoge", "OBJECTIVE", {960, 380});
+    Text* objectiveText = Label(s, DialogBox(objective), "objectiveDialogeText", "", 28, kCentre, kCentre, {0, 20},
+                                {920, 200});
+    ClickButton(s, DialogBox(objective), G, "Generic_UI_Controllers", "ObjectiveOk", {}, "ObjectiveOk", "OK",
+                kBottomCentre, kBottomCentre, {0, 30}, {200, 70});
+
+    SceneObject* howTo = Dialog(s, main, "HowToPlayDialoge", "CHOOSE YOUR STEERING", {760, 400});
+    SceneObject* marks[3] = {};
+    {
+        const char* labels[3] = {"WHEEL", "BUTTONS", "TILT"};
+        const char* sprites[3] = {"wheel", "arrow-right", "rounded"};
+        const char* markNames[3] = {"steerSelected", "buttonSelected", "tiltSelected"};
+        for (int i = 0; i < 3; ++i) {
+            Button* b = ClickButton(s, DialogBox(howTo), G, "Generic_UI_Controllers", "SwitchSteer", i + 1,
+                                    "SwitchSteer" + std::to_string(i + 1), "", kCentre, kCentre,
+                                    {-240.0f + 240.0f * static_cast<float>(i), 10}, {180, 180},
+                                    Color{0.85f, 0.87f, 0.92f, 1}, sprites[i]);
+            Label(s, &b->Owner(), "Caption", labels[i], 24, kBottomCentre, {0.5f, 1}, {0, -8}, {180, 34});
+            SceneObject* mark = Panel(s, &b->Owner(), markNames[i], kTopRight, kCentre, {-10, -10}, {48, 48},
+                                      palette::kGood, "tick");
+            mark->GetComponent<Image>()->raycastTarget = false;
+            mark->SetActive(false);
+            marks[i] = mark;
+        }
+    }
+    controllers->steerSelected = marks[0];
+    controllers->buttonSelected = marks[1];
+    controllers->tiltSelected = marks[2];
+
+    SceneObject* help = Dialog(s, main, "helpScreen", "TOOL CONTROLS", {720, 420});
+    Label(s, DialogBox(help), "HelpText",
+          "Move the sticks to work the machine's tools.\nPress TOOLS again to drive.", 26, kCentre, kCentre, {0, 0},
+          {660, 200});
+    ClickButton(s, DialogBox(help), G, "Generic_UI_Controllers", "HelpScreenCross", {}, "HelpScreenCross", "", kTopRight,
+                kCentre, {-10, -10}, {64, 64}, palette::kBad, "cross");
+
+    SceneObject* pause = Dialog(s, main, "PauseDialoge", "PAUSED");
+    ClickButton(s, DialogBox(pause), G, "Generic_UI_Controllers", "GamePause", false, "GamePauseFalse", "RESUME", kCentre,
+                kCentre, {0, 40}, {260, 66});
+    ClickButton(s, DialogBox(pause), G, "Generic_UI_Controllers", "GameRestart", {}, "GameRestart", "RESTART", kCentre,
+                kCentre, {-140, -70}, {240, 66}, palette::kButtonDark);
+    ClickButton(s, DialogBox(pause), G, "Generic_UI_Controllers", "MainMenu", {}, "MainMenu", "MENU", kCentre, kCentre,
+                {140, -70}, {240, 66}, palette::kButtonDark);
+
+    auto endDialog = [&](const std::string& name, const std::string& title, bool next) {
+        SceneObject* d = Dialog(s, main, name, title);
+        d->AddComponent<DelayShowObj>();
+        if (next)
+            ClickButton(s, DialogBox(d), G, "Generic_UI_Controllers", "NextLevel", {}, "NextLevel", "NEXT", kCentre,
+                        kCentre, {0, 40}, {260, 66}, palette::kGood);
+        ClickButton(s, DialogBox(d), G, "Generic_UI_Controllers", "GameCompleteRestart", {}, "GameCompleteRestart",
+                    "RESTART", kCentre, kCentre, {-140, -70}, {240, 66}, palette::kButtonDark);
+        ClickButton(s, DialogBox(d), G, "Generic_UI_Controllers", "MainMenu", {}, "MainMenu", "MENU", kCentre, kCentre,
+                    {140, -70}, {240, 66}, palette::kButtonDark);
+        return d;
+    };
+    SceneObject* complete = endDialog("GameCompleteDialoge", "LEVEL COMPLETE", true);
+    SceneObject* complete2 = endDialog("GameCompleteDialoge2", "WELL DONE", true);
+
+    SceneObject* fail = Dialog(s, main, "GameFailDialoge", "LEVEL FAILED");
+    fail->AddComponent<DelayShowObj>();
+    ClickButton(s, DialogBox(fail), G, "Generic_UI_Controllers", "GameRestart", {}, "GameRestart", "RESTART", kCentre,
+                kCentre, {-140, -40}, {240, 66});
+    ClickButton(s, DialogBox(fail), G, "Generic_UI_Controllers", "MainMenu", {}, "MainMenu", "MENU", kCentre, kCentre,
+                {140, -40}, {240, 66}, palette::kButtonDark);
+
+    SceneObject* revive = Dialog(s, main, "revivePanel", "REVIVE YOUR MACHINE?");
+    ClickButton(s, DialogBox(revive), G, "Generic_UI_Controllers", "Watch", {}, "Watch", "WATCH VIDEO", kCentre, kCentre,
+                {0, 30}, {300, 70}, palette::kGood);
+    ClickButton(s, DialogBox(revive), G, "Generic_UI_Controllers", "CancelWatch", {}, "CancelWatch", "NO THANKS", kCentre,
+                kCentre, {0, -70}, {300, 60}, palette::kButtonDark);
+
+    SceneObject* rate = Dialog(s, main, "RateUsDialoge", "ENJOYING THE GAME?");
+    ClickButton(s, DialogBox(rate), G, "Generic_UI_Controllers", "RateUsOk", {}, "RateUsOk", "RATE US", kCentre, kCentre,
+                {0, 30}, {280, 70}, palette::kGood);
+    ClickButton(s, DialogBox(rate), G, "Generic_UI_Controllers", "RateUsLater", {}, "RateUsLater", "LATER", kCentre,
+                kCentre, {0, -70}, {280, 60}, palette::kButtonDark);
+
+    // ---- maps ----
+    SceneObject* miniCanvas = CreateCanvas(s, "minimapCanvas", 1);
+    SceneObject* miniDisplay = Panel(s, miniCanvas, "MiniMap", kTopRight, kTopRight, {-20, -20}, {220, 220},
+                                     {0.1f, 0.15f, 0.1f, 0.85f}, "circle");
+    miniDisplay->GetComponent<Image>()->raycastTarget = false;
+    auto* miniMap = miniDisplay->AddComponent<MiniMap>();
+    miniMap->display = miniDisplay;
+
+    SceneObject* mapCamera = s.Create("mapCamera");
+    mapCamera->transform.SetPosition({0, 400, 0});
+    mapCamera->transform.SetEulerAngles({90, 0, 0});
+    mapCamera->AddComponent<MapCamera>();
+    mapCamera->SetActive(false);
+    SceneObject* mapCanvas = CreateCanvas(s, "MapCanvas", 2);
+    Button* cross = ClickButton(s, mapCanvas, nullptr, "MapController", "Cross", {}, "Cross", "", kTopRight, kTopRight,
+                                {-20, -20}, {80, 80}, palette::kBad, "cross");
+    cross->Owner().SetActive(false);
+
+    SceneObject* maps = s.Create("Maps", ui);
+    maps->AddComponent<MiniMapManager>()->target = miniMap;
+    maps->AddComponent<MapManager>();
+    auto* mapController = maps->AddComponent<MapController>();
+    mapController->mainCanvas = main;
+    mapController->minimapCanvas = miniCanvas;
+    mapController->mapCamera = mapCamera;
+    mapController->MainCamera = FindTagged(s, "MainCamera");
+    mapController->crossBtn = &cross->Owner();
+    zoomButton->onClick.Add(maps, "MapController", "zoom");
+    cross->onClick.Clear();
+    cross->onClick.Add(maps, "MapController", "Cross");
+
+    // ---- the controller, last so every panel exists ----
+    auto* manager = s.Create("UIManager", ui)->AddComponent<UIManager>();
+    manager->SteeringWheel = wheel;
+    manager->SteerButtons = steerButtons;
+    manager->BrakeButton = brake;
+    manager->VehicleControls = drive;
+    manager->VehicleToolControls = tools;
+    manager->HowToPlayDialoge = howTo;
+    manager->ObjectiveDialoge = objective;
+    manager->objectiveDialogeText = objectiveText;
+    manager->PauseDialoge = pause;
+    manager->GameCompleteDialoge = complete;
+    manager->GameCompleteDialoge2 = complete2;
+    manager->GameFailDialoge = fail;
+    manager->RateUsDialoge = rate;
+    manager->helpScreen = help;
+    manager->revivePanel = revive;
+}
+
+}  // namespace pg

@@ -1,0 +1,56 @@
+#include "game/vehicle/GameController.h"
+
+#include "engine/core/Scene.h"
+#include "game/levelflow/EventManager.h"
+#include "game/vehicle/CarController.h"
+
+namespace pg {
+
+using SwitchHandler = Event<SceneObject*>::Handler;
+
+void GameController::OnEnable() {
+    EventManager::SwitchVehicleControlsEvent.Subscribe(SwitchHandler::Of<&GameController::SetVehicleControls>(this));
+}
+
+void GameController::OnDisable() {
+    EventManager::SwitchVehicleControlsEvent.Unsubscribe(SwitchHandler::Of<&GameController::SetVehicleControls>(this));
+}
+
+void GameController::SetVehicleControls(SceneObject* machine) {
+    carControls = machine ? machine->GetComponent<CarController>() : nullptr;
+}
+
+namespace {
+Inputs* Target(Ref<CarController>& c) { return c.Get() ? &c.Get()->inputs : nullptr; }
+}  // namespace
+
+void GameController::RacePressed() {
+    if (Inputs* i = Target(carControls)) i->yAxis = 1;
+}
+void GameController::RaceRelease() {
+    if (Inputs* i = Target(carControls)) i->yAxis = 0;
+}
+void GameController::ReversePressed() {
+    if (Inputs* i = Target(carControls)) i->yAxis = -1;
+}
+void GameController::ReverseRelease() {
+    if (Inputs* i = Target(carControls)) i->yAxis = 0;
+}
+void GameController::BreakPressed() {
+    if (Inputs* i = Target(carControls)) i->BreakPress = true;
+}
+void GameController::BreakReleased() {
+    if (Inputs* i = Target(carControls)) i->BreakPress = false;
+}
+void GameController::LeftTurn() {
+    if (Inputs* i = Target(carControls)) i->xAxis = -1;
+}
+void GameController::RightTurn() {
+    if (Inputs* i = Target(carControls)) i->xAxis = 1;
+}
+void GameController::Turnreleased() {
+    if (Inputs* i = Target(carControls)) i->xAxis = 0;
+}
+void GameController::Restart() { SceneManager::LoadScene(SceneManager::ActiveSceneIndex()); }
+
+}  // namespace pg

@@ -1,0 +1,43 @@
+#pragma once
+// The on-screen steering wheel: turned by dragging around its centre, back to straight at a fixed
+// speed once let go. Its angle is process-wide; the input stage reads it in wheel mode.
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
+
+namespace pg {
+
+class SteeringWheelScript : public Behaviour {
+    PG_COMPONENT(SteeringWheelScript)
+public:
+    static inline float maximumSteeringAngle = 200.0f;
+    static inline float wheelAngle = 0.0f;
+    static inline float wheelPrevAngle = 0.0f;
+
+    Ref<Graphic> UI_Element;
+    float wheelReleasedSpeed = 200.0f;
+
+    static float GetClampedValue() { return wheelAngle / maximumSteeringAngle; }
+    float GetAngle() const { return wheelAngle; }
+    bool IsHeld() const { return wheelBeingHeld; }
+    Vec2 CenterPoint() const { return centerPoint; }
+
+    void PressEvent(PointerEventData& data);
+    void DragEvent(PointerEventData& data);
+    void ReleaseEvent(PointerEventData& data);
+
+    void OnStart() override;
+    void OnFrame() override;
+
+private:
+    void InitEventsSystem();
+    void UpdateRect();
+    float PointerAngle(Vec2 p) const;
+
+    Ref<RectTransform> rectT;
+    Vec2 centerPoint{};
+    bool wheelBeingHeld = false;
+};
+
+}  // namespace pg

@@ -1,0 +1,240 @@
+// Terrain data, its height-field collider and the brush textures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Colliders.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/terrain/Terrain.h"
+
+using namespace pg;
+
+namespace {
+
+HeightGrid Filled(int rows, int cols, float v) { return HeightGrid(rows, cols, v); }
+
+}  // namespace
+
+TEST(TerrainDataTest, RectanglesAreRowsAlongZByColumnsAlongXAndOnlyTheirPatchIsDirty) {
+    TerrainData d(9, {8, 10, 8}, 4, 2);
+    d.TakeDirtyHeights();
+    HeightGrid g(2, 3);  // 2 rows, 3 columns
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) g.At(r, c) = 0.1f * static_cast<float>(r * 3 + c);
+    ASSERT_TRUE(d.SetHeights(4, 1, g));
+    EXPECT_FLOAT_EQ(d.GetHeight(4, 1), 0.0f);
+    EXPECT_FLOAT_EQ(d.GetHeight(6, 1), 0.2f);  // column 6, row 1
+    EXPECT_FLOAT_EQ(d.GetHeight(4, 2), 0.3f);  // next row is the next z
+    EXPECT_FLOAT_EQ(d.GetHeight(3, 1), 0.0f);
+    EXPECT_EQ(d.TakeDirtyHeights(), (RectInt{4, 1, 3, 2}));
+    EXPECT_TRUE(d.TakeDirtyHeights().Empty());
+    // Two writes: the covering rectangle.
+    d.SetHeights(0, 0, Filled(1, 1, 0.5f));
+    d.SetHeights(7, 5, Filled(2, 2, 0.5f));
+    EXPECT_EQ(d.TakeDirtyHeights(), (RectInt{0, 0, 9, 7}));
+    HeightGrid back = d.GetHeights(4, 1, 3, 2);
+    EXPECT_EQ(back.values, g.values);
+}
+
+TEST(TerrainDataTest, HeightsStayWithinZeroToOneAndBadWritesChangeNothing) {
+    TerrainData d(5, {4, 10, 4});
+    HeightGrid g(1, 3);
+    g.At(0, 0) = -0.5f;
+    g.At(0, 1) = 1.7f;
+    g.At(0, 2) = 0.4f;
+    ASSERT_TRUE(d.SetHeights(0, 0, g));
+    EXPECT_FLOAT_EQ(d.GetHeight(0, 0), 0.0f);
+    EXPECT_FLOAT_EQ(d.GetHeight(1, 0), 1.0f);
+    EXPECT_FLOAT_EQ(d.GetHeight(2, 0), 0.4f);
+
+    struct Case {
+        const char* what;
+        int x, y, rows, cols;
+        float value;
+    };
+    const Case cases[] = {
+        {"past the far column", 3, 0, 1, 3, 0.9f},
+        {"past the far row", 0, 4, 2, 1, 0.9f},
+        {"negative corner", -1, 0, 1, 1, 0.9f},
+        {"larger than the map", 0, 0, 6, 6, 0.9f},
+        {"non-finite", 0, 0, 1, 1, std::nanf("")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        unsigned long before = d.HeightVersion();
+        EXPECT_FALSE(d.SetHeights(c.x, c.y, Filled(c.rows, c.cols, c.value)));
+        EXPECT_EQ(d.HeightVersion(), before);
+        EXPECT_FLOAT_EQ(d.GetHeight(2, 0), 0.4f);
+        EXPECT_FLOAT_EQ(d.GetHeight(4, 4), 0.0f);
+        EXPECT_TRUE(log.Contains("refused"));
+        HeightGrid out;
+        if (!std::isnan(c.value)) {
+            EXPECT_FALSE(d.GetHeights(c.x, c.y, c.cols, c.rows, out));
+            EXPECT_TRUE(out.values.empty());
+        }
+    }
+}
+
+TEST(TerrainDataTest, LayerWeightsAreReadAndWrittenByBlockWithoutClamping) {
+    TerrainData d(5, {4, 1, 4}, 6, 3);
+    WeightGrid w = d.GetAlphamaps(0, 0, 6, 6);
+    EXPECT_FLOAT_EQ(w.At(5, 5, 0), 1.0f);
+    EXPECT_FLOAT_EQ(w.At(5, 5, 1), 0.0f);
+    WeightGrid b(2, 1, 3);
+    b.At(0, 0, 1) = 1.5f;
+    b.At(1, 0, 0) = -0.25f;
+    ASSERT_TRUE(d.SetAlphamaps(4, 3, b));
+    WeightGrid back = d.GetAlphamaps(4, 3, 1, 2);
+    EXPECT_FLOAT_EQ(back.At(0, 0, 1), 1.5f);
+    EXPECT_FLOAT_EQ(back.At(1, 0, 0), -0.25f);
+    EXPECT_FLOAT_EQ(d.GetAlphamaps(4, 5, 1, 1).At(0, 0, 0), 1.0f);  // the row below is untouched
+    EXPECT_EQ(d.TakeDirtyAlphamaps(), (RectInt{4, 3, 1, 2}));
+
+    LogCapture log;
+    EXPECT_FALSE(d.SetAlphamaps(0, 0, WeightGrid(1, 1, 2)));  // two layers on a three-layer map
+    EXPECT_FALSE(d.SetAlphamaps(5, 5, WeightGrid(2, 1, 3)));  // past the far row
+    EXPECT_FLOAT_EQ(d.GetAlphamaps(0, 0, 1, 1).At(0, 0, 0), 1.0f);
+    EXPECT_EQ(log.Count("refused"), 2u);
+}
+
+TEST(BrushTextureTest, CraterIsFullInTheMiddleAndFallsToNothingAtTheRim) {
+    auto t = BrushTexture::Crater(32, 32);
+    std::vector<Color> px = t->GetPixels();
+    ASSERT_EQ(px.size(), 32u * 32u);
+    EXPECT_FLOAT_EQ(px[16 * 32 + 16].a, 1.0f);
+    EXPECT_FLOAT_EQ(px[0].a, 0.0f);
+    EXPECT_FLOAT_EQ(px[31 * 32 + 31].a, 0.0f);
+    // Symmetric, and falling steadily outward along a row.
+    EXPECT_FLOAT_EQ(px[16 * 32 + 2].a, px[15 * 32 + 29].a);
+    for (int x = 17; x < 31; ++x) EXPECT_LE(px[16 * 32 + x + 1].a, px[16 * 32 + x].a);
+
+    BrushTexture locked(4, 4, false);
+    LogCapture log;
+    std::vector<Color> out{Color{}};
+    EXPECT_FALSE(locked.GetPixels(out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(log.Contains("not readable"));
+}
+
+// A terrain in a scene of its own, with bodies on it.
+class TerrainColliderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine = std::make_unique<Engine>();
+        SceneManager::Register({41, "TerrainScene", {[this](Scene& s) {
+                                    SceneObject* t = s.Create("Ground");
+                                    t->SetTag("terrain");
+                                    data = std::make_shared<TerrainData>(65, Vec3{64, 20, 64}, 8, 2);
+                                    data->SetHeights(0, 0, HeightGrid(65, 65, 0.25f));
+                                    terrain = t->AddComponent<Terrain>();
+                                    terrain->data = data;
+                                    collider = t->AddComponent<TerrainCollider>();
+                                    collider->SetTerrainData(data);
+                                }}});
+        engine->Start(41);
+        engine->Step(1.0 / 60);
+    }
+
+    SceneObject* Crate(Vec3 at) {
+        SceneObject* c = SceneManager::ActiveScene()->Create("Crate");
+        c->transform.SetPosition(at);
+        c->AddComponent<RigidBody>()->SetMass(100);
+        c->AddComponent<BoxCollider>();
+        return c;
+    }
+
+    std::unique_ptr<Engine> engine;
+    std::shared_ptr<TerrainData> data;
+    Terrain* terrain = nullptr;
+    TerrainCollider* collider = nullptr;
+};
+
+TEST_F(TerrainColliderTest, RaysMeetTheSurfaceFromAboveAndFromBelowWithTheCornerAtTheOrigin) {
+    // A slope along x: height = x / 64 of the range.
+    HeightGrid g(65, 65);
+    for (int r = 0; r < 65; ++r)
+        for (int c = 0; c < 65; ++c) g.At(r, c) = 0.1f + 0.5f * static_cast<float>(c) / 64.0f;
+    data->SetHeights(0, 0, g);
+    struct Case {
+        float x, z;
+    };
+    for (Case c : {Case{0.5f, 0.5f}, Case{10.25f, 50.0f}, Case{63.5f, 3.0f}, Case{32.0f, 32.0f}}) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.z));
+        float want = 20.0f * (0.1f + 0.5f * c.x / 64.0f);
+        EXPECT_NEAR(terrain->SampleHeight({c.x, 0, c.z}), want, 1e-3f);
+        RaycastHit down, up;
+        ASSERT_TRUE(Physics::Raycast({c.x, 50, c.z}, Vec3::Down(), down));
+        EXPECT_NEAR(down.point.y, want, 1e-3f);
+        EXPECT_EQ(down.collider, collider);
+        ASSERT_TRUE(Physics::Raycast({c.x, -5, c.z}, Vec3::Up(), up));
+        EXPECT_NEAR(up.point.y, want, 1e-3f);
+        EXPECT_EQ(&up.collider->Owner(), &terrain->Owner());
+    }
+    // Off the map there is no ground.
+    EXPECT_FALSE(Physics::Raycast({-1, 50, 10}, Vec3::Down()));
+    EXPECT_FALSE(Physics::Raycast({10, 50, 64.5f}, Vec3::Down()));
+}
+
+TEST_F(TerrainColliderTest, AnEditIsSeenAtOnceAndRestingBodiesFollowIt) {
+    SceneObject* a = Crate({20, 5.6f, 20});
+    SceneObject* b = Crate({40, 5.6f, 40});
+    engine->RunSeconds(4.0);
+    ASSERT_NEAR(a->transform.Position().y, 5.5f, 0.05f);
+    auto* bodyA = a->GetComponent<RigidBody>();
+    auto* bodyB = b->GetComponent<RigidBody>();
+    // Both at rest and asleep, as resting bodies end up.
+    bodyA->Sleep();
+    bodyB->Sleep();
+    engine->Step(1.0 / 60);
+    ASSERT_TRUE(bodyA->IsSleeping());
+    ASSERT_TRUE(bodyB->IsSleeping());
+
+    // Lower a patch under a, a little.
+    data->SetHeights(16, 16, HeightGrid(10, 10, 0.2f));
+    EXPECT_EQ(collider->RefreshCount(), 1u);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({23, 10, 23}, Vec3::Down(), hit));
+    EXPECT_NEAR(hit.point.y, 4.0f, 1e-3f);
+    EXPECT_FALSE(bodyA->IsSleeping());
+    EXPECT_TRUE(bodyB->IsSleeping());  // far from the patch: left asleep
+    engine->RunSeconds(2.0);
+    EXPECT_NEAR(a->transform.Position().y, 4.5f, 0.05f) << "the crate hovers over the lowered patch";
+
+    // Raise a patch under b while it sleeps: it must be pushed up, not left inside the ground.
+    data->SetHeights(36, 36, HeightGrid(10, 10, 0.26f));
+    EXPECT_FALSE(bodyB->IsSleeping());
+    engine->RunSeconds(2.0);
+    EXPECT_NEAR(b->transform.Position().y, 5.7f, 0.05f);
+}
+
+namespace {
+class TriggerLog : public Component {
+    PG_COMPONENT(TriggerLog)
+public:
+    int enters = 0, exits = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+    void OnTriggerExit(Collider&) override { ++exits; }
+};
+}  // namespace
+
+TEST_F(TerrainColliderTest, ATriggerCarriedIntoTheGroundAndOutReportsBoth) {
+    SceneObject* carrier = SceneManager::ActiveScene()->Create("Carrier");
+    carrier->transform.SetPosition({20, 9, 20});
+    carrier->AddComponent<RigidBody>()->SetKinematic(true);
+    SceneObject* scoop = SceneManager::ActiveScene()->Create("Scoop", carrier);
+    scoop->AddComponent<BoxCollider>()->SetTrigger(true);
+    auto* log = scoop->AddComponent<TriggerLog>();
+    engine->RunFrames(3);
+    EXPECT_EQ(log->enters, 0);
+    carrier->transform.SetPosition({20, 4.8f, 20});
+    engine->RunFrames(3);
+    EXPECT_EQ(log->enters, 1);
+    carrier->transform.SetPosition({20, 9, 20});
+    engine->RunFrames(3);
+    EXPECT_EQ(log->exits, 1);
+}

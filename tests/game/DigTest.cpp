@@ -1,0 +1,312 @@
+// Digging the terrain and painting the ground under the scoop, and the fresh ground of each load.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numeric>
+#include <set>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Time.h"
+#include "game/levelflow/VehicleManager.h"
+#include "engine/terrain/Terrain.h"
+#include "game/machines/Digg.h"
+#include "game/machines/ExcavatorDiging.h"
+#include "game/machines/TextureChanger.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/Scenes.h"
+
+using namespace pg;
+
+namespace {
+
+TEST(BrushPlacement, DigPointsMapToSamplesAndThePatchStaysOnTheMap) {
+    struct Case {
+        const char* what;
+        Vec3 hit;
+        int w, h;
+        int column, row, x, y, width, height;
+    };
+    // 513 samples over 1000 units.
+    const Case cases[] = {
+        {"middle", {250, 3, 500}, 32, 32, 128, 256, 112, 240, 32, 32},
+        {"far x edge", {1000, 0, 500}, 32, 32, 513, 256, 481, 240, 32, 32},
+        {"beyond the far x edge", {1400, 0, 500}, 32, 32, 513, 256, 481, 240, 32, 32},
+        {"negative x", {-20, 0, 500}, 32, 32, 0, 256, 0, 240, 32, 32},
+        {"near corner", {1, 0, 1}, 32, 32, 0, 0, 0, 0, 32, 32},
+        {"far z edge", {250, 0, 1000}, 32, 32, 128, 513, 112, 481, 32, 32},
+        // An odd brush at the far edge would reach column 513: the corner is clamped instead.
+        {"odd brush at the far edge", {1000, 0, 1000}, 33, 33, 513, 513, 480, 480, 33, 33},
+        {"odd brush in the middle", {250, 0, 500}, 33, 31, 128, 256, 112, 241, 33, 31},
+        // Larger than the map: only the part on the map.
+        {"brush larger than the map", {500, 0, 500}, 600, 40, 256, 256, 0, 236, 513, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrushPatch b = PlaceBrush(c.hit, {1000, 600, 1000}, 513, 513, c.w, c.h);
+        EXPECT_EQ(b.column, c.column);
+        EXPECT_EQ(b.row, c.row);
+        EXPECT_EQ(b.x, c.x);
+        EXPECT_EQ(b.y, c.y);
+        EXPECT_EQ(b.width, c.width);
+        EXPECT_EQ(b.height, c.height);
+        EXPECT_GE(b.x, 0);
+        EXPECT_LE(b.x + b.width, 513);
+        EXPECT_LE(b.y + b.height, 513);
+    }
+    // A terrain of no size maps everything to the first sample.
+    BrushPatch z = PlaceBrush({50, 0, 50}, {0, 10, 0}, 513, 513, 4, 4);
+    EXPECT_EQ(z.column, 0);
+    EXPECT_EQ(z.x, 0);
+}
+
+// A 65-sample terrain over 64 units with the digger and the painter on it.
+class DigScene : public ::testing::Test {
+protected:
+    void SetUp() override { Build(); }
+    void Build(bool withDigger = true) {
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        ExcavatorDiging::isdigg = false;
+        ExcavatorDiging::hitPoint = {};
+        // A 4 × 4 brush: alpha 1, except texel (column 3, row 0) at 0 and (0, 1) at 0.5.
+        brush = BrushTexture::Solid(4, 4, {1, 1, 1, 1});
+        brush->SetPixel(3, 0, {1, 1, 1, 0});
+        brush->SetPixel(0, 1, {1, 1, 1, 0.5f});
+        SceneManager::Register({51, "Dig", {[this, withDigger](Scene& s) {
+                                    ground = s.Create("Ground");
+                                    ground->SetTag("terrain");
+                                    data = std::make_shared<TerrainData>(65, Vec3{64, 20, 64}, 32, layers);
+                                    data->SetHeights(0, 0, HeightGrid(65, 65, 0.5f));
+                                    ground->AddComponent<Terrain>()->data = data;
+                                    if (!withDigger) return;
+                                    digg = ground->AddComponent<Digg>();
+                                    digg->DepthofDigg = 0.1f;
+                                    digg->DiggTexture = brush;
+                                    paint = ground->AddComponent<TextureChanger>();
+                                    paint->tex = brush;
+                                }}});
+        engine->Start(51);
+        engine->Step(1.0 / 60);
+    }
+    void DigAt(Vec3 p, int frames = 1) {
+        ExcavatorDiging::hitPoint = p;
+        ExcavatorDiging::isdigg = true;
+        engine->RunFrames(frames);
+        ExcavatorDiging::isdigg = false;
+    }
+    void TearDown() override {
+        ExcavatorDiging::isdigg = false;
+        engine.reset();
+    }
+    double Sum() const { return std::accumulate(data->HeightArray(), data->HeightArray() + 65 * 65, 0.0); }
+
+    int layers = 2;
+    std::unique_ptr<Engine> engine;
+    std::shared_ptr<BrushTexture> brush;
+    std::shared_ptr<TerrainData> data;
+    SceneObject* ground = nullptr;
+    Digg* digg = nullptr;
+    TextureChanger* paint = nullptr;
+};
+
+TEST_F(DigScene, EachFrameLowersThePatchByAlphaTimesDepthAndStopsAtTheFloor) {
+    data->TakeDirtyHeights();
+    LogCapture log;
+    DigAt({20, 0, 40});  // sample (20, 40): corner (18, 38)
+    EXPECT_EQ(log.Count("isdig : True"), 1u);
+    EXPECT_EQ(digg->lastPatch.x, 18);
+    EXPECT_EQ(digg->lastPatch.y, 38);
+    EXPECT_FLOAT_EQ(data->GetHeight(18, 38), 0.4f);
+    EXPECT_FLOAT_EQ(data->GetHeight(21, 38), 0.5f);   // alpha 0
+    EXPECT_FLOAT_EQ(data->GetHeight(18, 39), 0.45f);  // alpha 0.5: texel (0, 1) is row 39
+    EXPECT_FLOAT_EQ(data->GetHeight(21, 41), 0.4f);
+    EXPECT_FLOAT_EQ(data->GetHeight(22, 41), 0.5f);   // outside the patch
+    EXPECT_FLOAT_EQ(data->GetHeight(18, 42), 0.5f);
+    EXPECT_EQ(data->TakeDirtyHeights(), (RectInt{18, 38, 4, 4}));
+    // Per frame, not per second; and never below the floor.
+    DigAt({20, 0, 40}, 8);
+    EXPECT_FLOAT_EQ(data->GetHeight(18, 38), 0.0f);
+    EXPECT_NEAR(data->GetHeight(18, 39), 0.05f, 1e-6f);
+    DigAt({20, 0, 40}, 3);
+    EXPECT_FLOAT_EQ(data->GetHeight(18, 38), 0.0f);
+    EXPECT_FLOAT_EQ(data->GetHeight(18, 39), 0.0f);
+    // With the scoop out of the ground nothing happens.
+    unsigned long v = data->HeightVersion();
+    engine->RunFrames(5);
+    EXPECT_EQ(data->HeightVersion(), v);
+}
+
+TEST_F(DigScene, ADepthOfZeroChangesNothingButStillLogs) {
+    digg->DepthofDigg = 0;
+    double before = Sum();
+    LogCapture log;
+    DigAt({30, 0, 30}, 4);
+    EXPECT_EQ(log.Count("isdig : True"), 4u);
+    EXPECT_DOUBLE_EQ(Sum(), before);
+}
+
+TEST_F(DigScene, AtTheMapsEdgesTheBrushStaysOnTheMap) {
+    DigAt({64, 0, 64});
+    EXPECT_EQ(digg->lastPatch.x, 61);
+    EXPECT_FLOAT_EQ(data->GetHeight(64, 64), 0.4f);  // the last sample is dug
+    DigAt({-5, 0, -5});
+    EXPECT_EQ(digg->lastPatch.x, 0);
+    EXPECT_FLOAT_EQ(data->GetHeight(0, 0), 0.4f);
+}
+
+TEST_F(DigScene, AnOddOrOversizedBrushNeverWritesPastTheMap) {
+    digg->DiggTexture = BrushTexture::Solid(5, 5, {1, 1, 1, 1});
+    digg->DiggTexture->GetPixels(digg->craterData);
+    DigAt({64, 0, 64});
+    EXPECT_EQ(digg->lastPatch.x, 60);
+    EXPECT_FLOAT_EQ(data->GetHeight(64, 64), 0.4f);
+    EXPECT_FLOAT_EQ(data->GetHeight(60, 60), 0.4f);
+    EXPECT_FLOAT_EQ(data->GetHeight(59, 60), 0.5f);
+    digg->DiggTexture = BrushTexture::Solid(80, 70, {1, 1, 1, 1});
+    digg->DiggTexture->GetPixels(digg->craterData);
+    DigAt({32, 0, 32});
+    EXPECT_EQ(digg->lastPatch.width, 65);
+    EXPECT_EQ(digg->lastPatch.height, 65);
+    EXPECT_FLOAT_EQ(data->GetHeight(0, 0), 0.4f);
+    EXPECT_FLOAT_EQ(data->GetHeight(64, 64), 0.3f);
+}
+
+TEST_F(DigScene, DisablingPutsBackTheGroundOfTheFirstRunEveryTime) {
+    std::vector<float> original(data->HeightArray(), data->HeightArray() + 65 * 65);
+    DigAt({10, 0, 10}, 3);
+    ASSERT_NE(std::vector<float>(data->HeightArray(), data->HeightArray() + 65 * 65), original);
+    digg->SetEnabled(false);
+    EXPECT_EQ(std::vector<float>(data->HeightArray(), data->HeightArray() + 65 * 65), original);
+    // Re-enabled, it keeps its first copy: what it puts back is still the first ground.
+    digg->SetEnabled(true);
+    DigAt({40, 0, 40}, 2);
+    digg->SetEnabled(false);
+    EXPECT_EQ(std::vector<float>(data->HeightArray(), data->HeightArray() + 65 * 65), original);
+    // The painted ground is not put back on disable.
+    EXPECT_FLOAT_EQ(data->GetAlphamaps(5, 5, 1, 1).At(0, 0, 1), 3.0f);
+}
+
+TEST_F(DigScene, ADiggerDisabledBeforeItFirstRanWritesNothing) {
+    Build(false);
+    auto* late = ground->AddComponent<Digg>();
+    late->SetEnabled(false);
+    unsigned long v = data->HeightVersion();
+    LogCapture log;
+    late->SetEnabled(true);
+    late->SetEnabled(false);
+    EXPECT_TRUE(log.Contains("ni set hua"));
+    EXPECT_EQ(data->HeightVersion(), v);
+}
+
+TEST_F(DigScene, PaintingMovesWeightIntoLayerOneUnclampedAndComesBackAtQuit) {
+    // The weight map has 32 texels over 64 units: (20, 40) is texel (10, 20), corner (8, 18).
+    DigAt({20, 0, 40});
+    WeightGrid w = data->GetAlphamaps(8, 18, 4, 4);
+    EXPECT_FLOAT_EQ(w.At(0, 0, 0), 0.0f);
+    EXPECT_FLOAT_EQ(w.At(0, 0, 1), 1.0f);
+    EXPECT_FLOAT_EQ(w.At(0, 3, 0), 1.0f);  // alpha 0
+    EXPECT_FLOAT_EQ(w.At(0, 3, 1), 0.0f);
+    EXPECT_FLOAT_EQ(w.At(1, 0, 0), 0.5f);
+    EXPECT_FLOAT_EQ(w.At(1, 0, 1), 0.5f);
+    DigAt({20, 0, 40});
+    w = data->GetAlphamaps(8, 18, 4, 4);
+    EXPECT_FLOAT_EQ(w.At(0, 0, 0), -1.0f);
+    EXPECT_FLOAT_EQ(w.At(0, 0, 1), 2.0f);
+    EXPECT_FLOAT_EQ(data->GetAlphamaps(12, 18, 1, 1).At(0, 0, 0), 1.0f);  // outside the block
+    engine->Shutdown();
+    w = data->GetAlphamaps(8, 18, 4, 4);
+    EXPECT_FLOAT_EQ(w.At(0, 0, 0), 1.0f);
+    EXPECT_FLOAT_EQ(w.At(0, 0, 1), 0.0f);
+}
+
+TEST_F(DigScene, WithThreeLayersEveryOtherLayerLosesTheAlpha) {
+    layers = 3;
+    Build();
+    DigAt({20, 0, 40});
+    WeightGrid w = data->GetAlphamaps(8, 18, 4, 4);
+    EXPECT_FLOAT_EQ(w.At(2, 2, 0), 0.0f);
+    EXPECT_FLOAT_EQ(w.At(2, 2, 1), 1.0f);
+    EXPECT_FLOAT_EQ(w.At(2, 2, 2), -1.0f);
+    EXPECT_FLOAT_EQ(w.At(1, 0, 2), -0.5f);
+}
+
+// ---------------- the game scene ----------------
+
+TEST(GameMapTest, EveryLoadStartsOnUntouchedGroundAndUnpaintedWeights) {
+    auto engine = std::make_unique<Engine>();
+    RegisterGameScenes();
+    Prefs::SetInt("levelno", 3);
+    engine->Start(kGameScene);
+    engine->Step(1.0 / 60);
+    Terrain* t = Terrain::ActiveTerrain();
+    ASSERT_TRUE(t && t->data);
+    EXPECT_EQ(&t->Owner(), SceneObject::FindWithTag("terrain"));
+    std::shared_ptr<TerrainData> first = t->data;
+    std::vector<float> untouched(first->HeightArray(), first->HeightArray() + 513 * 513);
+    float paintedBefore = first->GetAlphamaps(200, 200, 1, 1).At(0, 0, 1);
+    // Heights within 0..1, the corner at the world origin.
+    for (float h : untouched) ASSERT_TRUE(h >= 0 && h <= 1);
+    EXPECT_EQ(t->GetTransform().Position(), Vec3{});
+
+    ExcavatorDiging::hitPoint = {100, 5, 100};
+    ExcavatorDiging::isdigg = true;
+    engine->RunFrames(5);
+    ExcavatorDiging::isdigg = false;
+    engine->Step(1.0 / 60);
+    EXPECT_NE(std::vector<float>(first->HeightArray(), first->HeightArray() + 513 * 513), untouched);
+    EXPECT_GT(first->GetAlphamaps(200, 200, 1, 1).At(0, 0, 1), paintedBefore);
+
+    SceneManager::LoadScene(kGameScene);
+    engine->Step(1.0 / 60);
+    Terrain* again = Terrain::ActiveTerrain();
+    ASSERT_TRUE(again && again->data);
+    EXPECT_NE(again->data, first);
+    EXPECT_EQ(std::vector<float>(again->data->HeightArray(), again->data->HeightArray() + 513 * 513), untouched);
+    EXPECT_FLOAT_EQ(again->data->GetAlphamaps(200, 200, 1, 1).At(0, 0, 1), paintedBefore);
+    // The old data was put back when its digger was disabled by the unload.
+    EXPECT_EQ(std::vector<float>(first->HeightArray(), first->HeightArray() + 513 * 513), untouched);
+}
+
+TEST(GameMapTest, ALevelWithoutTheExcavatorDigsNothingAfterALevelLeftWhileDigging) {
+    auto engine = std::make_unique<Engine>();
+    RegisterGameScenes();
+    Prefs::SetInt("levelno", 3);
+    engine->Start(kGameScene);
+    engine->Step(1.0 / 60);
+    ExcavatorDiging::hitPoint = {100, 5, 100};
+    ExcavatorDiging::isdigg = true;  // as the scoop leaves it in the last frame in the ground
+    Prefs::SetInt("levelno", 1);     // the truck's level: the excavator never runs
+    SceneManager::LoadScene(kGameScene);
+    engine->Step(1.0 / 60);
+    EXPECT_FALSE(ExcavatorDiging::isdigg);
+    std::shared_ptr<TerrainData> data = Terrain::ActiveTerrain()->data;
+    unsigned long v = data->HeightVersion();
+    engine->RunFrames(30);
+    EXPECT_EQ(data->HeightVersion(), v);
+}
+
+TEST(GameMapTest, FreeModeStartsOnEitherMachineStandingOnTheMap) {
+    std::set<int> drawn;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        EngineConfig cfg;
+        cfg.seed = seed;
+        auto engine = std::make_unique<Engine>(cfg);
+        RegisterGameScenes();
+        Prefs::SetInt("levelno", 31);
+        engine->Start(kGameScene);
+        engine->RunSeconds(2.0);
+        Time::SetTimeScale(1);  // past the objective's pause
+        engine->RunSeconds(2.0);
+        int i = VehicleManager::currentVehicleIndex;
+        drawn.insert(i);
+        SceneObject* m = &SceneObject::Find("VehicleManager")->transform.GetChild(i)->Owner();
+        Vec3 p = m->transform.Position();
+        float ground = Terrain::ActiveTerrain()->SampleHeight(p);
+        EXPECT_NEAR(p.y - ground, 1.05f, 0.1f) << "machine " << i << " at " << p.x << ", " << p.z;
+    }
+    EXPECT_EQ(drawn, (std::set<int>{0, 1}));
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The GL renderer on small fixture scenes: what is drawn where, materials and their texture
+// offsets, re-uploads when geometry changes, and screenshots.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Desktop.h"
+#include "engine/render/Camera.h"
+#include "engine/render/gl/Png.h"
+
+namespace pg {
+namespace {
+
+class GLRendererFixture : public ::testing::Test {
+protected:
+    void Open(std::function<void(Scene&)> build) {
+        Application::ResetForTests();
+        EngineConfig c;
+        c.headless = false;
+        engine = std::make_unique<Engine>(c);
+        SceneManager::Register({0, "Fixture", {std::move(build)}});
+        DesktopConfig dc;
+        dc.audio = false;
+        dc.input.deviceInput = false;
+        dc.window.width = 320;
+        dc.window.height = 180;
+        std::string error;
+        desktop = Desktop::Open(*engine, dc, error);
+        ASSERT_TRUE(desktop) << error;
+        engine->Start(0);
+    }
+    void TearDown() override {
+        if (engine) engine->Shutdown();
+        desktop.reset();
+        engine.reset();
+    }
+    // Frame pixel, x from the left and y from the bottom.
+    std::array<int, 3> Pixel(int x, int y) {
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(desktop->Renderer().ReadFrame(rgba));
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * desktop->Renderer().FrameWidth() + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    // A camera at the origin looking along +z.
+    static void AddCamera(Scene& s) {
+        SceneObject* cam = s.Create("Camera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>();
+    }
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Desktop> desktop;
+};
+
+TEST_F(GLRendererFixture, ABoxInFrontIsDrawnInItsColourOverTheSky) {
+    SceneObject* box = nullptr;
+    Open([&](Scene& s) {
+        AddCamera(s);
+        box = s.Create("Box");
+        box->transform.SetPosition({0, 0, 5});
+        box->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), MakeMaterial("Red", {1, 0, 0}));
+    });
+    engine->RunFrames(2);
+    auto centre = Pixel(160, 90), corner = Pixel(5, 170);
+    EXPECT_GT(centre[0], 100);
+    EXPECT_LT(centre[1], 40);
+    EXPECT_LT(centre[2], 40);
+    EXPECT_GT(corner[2], corner[0]) << "sky blue away from the box";
+    EXPECT_EQ(desktop->Renderer().Stats().meshesUploaded, 0) << "uploaded once, on the first frame";
+
+    box->SetActive(false);
+    engine->RunFrames(1);
+    auto gone = Pixel(160, 90);
+    EXPECT_GT(gone[2], gone[0]) << "an inactive object is not drawn";
+}
+
+TEST_F(GLRendererFixture, TextureOffsetsScrollTheTextureAndGeometryChangesUploadAgain) {
+    std::shared_ptr<Material> mat;
+    std::shared_ptr<Mesh> mesh;
+    Open([&](Scene& s) {
+        AddCamera(s);
+        SceneObject* wall = s.Create("Wall");
+        wall->transform.SetPosition({0, 0, 3});
+        mat = MakeMaterial("Checks", {1, 1, 1}, "checker");
+        mesh = Mesh::Box({6, 6, 0.1f});
+        wall->AddComponent<MeshRenderer>(mesh, mat);
+    });
+    engine->RunFrames(1);
+    std::vector<uint8_t> before, after;
+    ASSERT_TRUE(desktop->Renderer().ReadFrame(before));
+    // Half a checker square across (4 of its 8 texels): the squares move by half their width.
+    mat->SetMainTextureOffset({4.0f / 64.0f, 0});
+    engine->RunFrames(1);
+    ASSERT_TRUE(desktop->Renderer().ReadFrame(after));
+    size_t changed = 0;
+    for (size_t i = 0; i < before.size(); i += 4) changed += before[i] != after[i];
+    EXPECT_GT(changed, before.size() / 4 / 5) << "a fifth of the picture or more moved";
+
+    for (Vec3& p : mesh->positions) p = p * 0.01f;
+    mesh->version++;
+    engine->RunFrames(1);
+    EXPECT_EQ(desktop->Renderer().Stats().meshesUploaded, 1);
+    auto centre = Pixel(160, 90);
+    EXPECT_GT(centre[2], centre[0]) << "the shrunken wall no longer fills the view";
+}
+
+TEST_F(GLRendererFixture, ScreenshotsAreOpaquePngsOfTheFrame) {
+    Open([](Scene& s) { AddCamera(s); });
+    std::string error;
+    const std::string file = (std::filesystem::temp_directory_path() / "pg-gl-shot.png").string();
+    engine->RunFrames(1);
+    ASSERT_TRUE(desktop->Renderer().Screenshot(file, error)) << error;
+    RgbaImage img;
+    ASSERT_TRUE(ReadPng(file, img, error)) << error;
+    EXPECT_EQ(img.width, 320);
+    EXPECT_EQ(img.height, 180);
+    EXPECT_EQ(img.At(0, 0)[3], 255);
+    // The picture's top row is the frame's top: the sky's zenith is darker blue than its horizon.
+    EXPECT_LT(img.At(160, 0)[0], img.At(160, 89)[0]);
+    EXPECT_FALSE(desktop->Renderer().Screenshot("/nonexistent-dir/x.png", error));
+    EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
+    std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace pg

@@ -26,7 +26,7 @@ std::string Usage() {
            "  --scene N         start in scene N (0 main menu, 1 mode, 2 levels, 3 game)\n"
            "  --frames N        run N frames of 1/60 s, then quit\n"
            "  --script FILE     play a script (see README), then quit\n"
-           "  --phone           play as on a phone: touch controls, Q and E tilt the phone\n"
+           "  --phone           play as on a phone: touch controls, Z and X tilt the phone\n"
            "  --screenshot FILE write the last frame as a PNG when the run ends\n"
            "                    (with --frames N or --script; alone it takes the first frame)\n"
            "  --fullscreen      start in fullscreen (F11 or Alt+Enter toggles it)\n"

@@ -21,13 +21,15 @@ pg::SceneObject* FindActive(pg::SceneObject& o, const std::string& name) {
     return nullptr;
 }
 
-void Tap(pg::Engine& engine, const std::string& name) {
+// Puts the pointer down on an element and, unless `hold`, lifts it again a frame later.
+void Tap(pg::Engine& engine, const std::string& name, bool hold = false) {
     for (pg::Scene* s : engine.LoadedScenes())
         for (pg::SceneObject* r : s->Roots())
             if (pg::SceneObject* o = FindActive(*r, name)) {
                 pg::InputFeed::SetMousePosition(pg::RectOf(o)->ScreenCenter());
                 pg::InputFeed::SetMouseButton(0, true);
                 engine.Step(1.0 / 60);
+                if (hold) return;
                 pg::InputFeed::SetMouseButton(0, false);
                 engine.Step(1.0 / 60);
                 return;
@@ -55,7 +57,8 @@ void BM_GameSceneFrame720p(benchmark::State& state) {
     engine.Start(pg::kGameScene);
     engine.RunFrames(10);
     Tap(engine, "ObjectiveOk");
-    pg::InputFeed::SetKey(pg::Key::W, true);  // driving, so the picture changes every frame
+    Tap(engine, "SwitchSteer2");
+    Tap(engine, "RacePressed", true);  // the pedal held down: driving, so the picture changes every frame
     engine.RunFrames(60);
     for (auto _ : state) engine.Step(1.0 / 60);
     const auto& stats = desktop->Renderer().Stats();

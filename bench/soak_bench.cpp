@@ -27,7 +27,11 @@ namespace {
 double g_growthMb = 0;
 constexpr double kFrame = 1.0 / 60;
 
-double HeapMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+// Bytes in use in the heap, the large blocks malloc maps on their own included.
+double HeapMb() {
+    struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
 double RssMb() {
     std::ifstream in("/proc/self/status");
     std::string line;
@@ -45,13 +49,15 @@ pg::SceneObject* FindActive(pg::SceneObject& o, const std::string& name) {
 
 void Seconds(pg::Engine& e, double s) { e.RunFrames(static_cast<int>(s / kFrame), kFrame); }
 
-void Tap(pg::Engine& engine, const std::string& name) {
+// Puts the pointer down on an element and, unless `hold`, lifts it again a frame later.
+void Tap(pg::Engine& engine, const std::string& name, bool hold = false) {
     for (pg::Scene* s : engine.LoadedScenes())
         for (pg::SceneObject* r : s->Roots())
             if (pg::SceneObject* o = FindActive(*r, name)) {
                 pg::InputFeed::SetMousePosition(pg::RectOf(o)->ScreenCenter());
                 pg::InputFeed::SetMouseButton(0, true);
                 engine.Step(kFrame);
+                if (hold) return;
                 pg::InputFeed::SetMouseButton(0, false);
                 engine.Step(kFrame);
                 return;
@@ -76,13 +82,15 @@ void Round(pg::Engine& e) {
     Load(e, pg::kGameScene);
     Seconds(e, 0.5);
     Tap(e, "ObjectiveOk");
-    pg::InputFeed::SetKey(pg::Key::W, true);
+    Tap(e, "SwitchSteer2");
+    Tap(e, "RacePressed", true);  // the forward pedal held, steering with the keys
     for (int i = 0; i < 8; ++i) {
         pg::InputFeed::SetKey(i % 2 ? pg::Key::A : pg::Key::D, true);
         Seconds(e, 3);
         pg::InputFeed::SetKey(i % 2 ? pg::Key::A : pg::Key::D, false);
     }
-    pg::InputFeed::SetKey(pg::Key::W, false);
+    pg::InputFeed::SetMouseButton(0, false);
+    e.Step(kFrame);
 
     pg::Prefs::SetInt("levelno", 3);
     Load(e, pg::kGameScene);
@@ -124,7 +132,7 @@ void BM_SoakTenMinutes(benchmark::State& state) {
     }
     engine.Start(pg::kMainMenuScene);
     for (auto _ : state) {
-        const int rounds = 10;
+        const int rounds = 11;  // a little over ten minutes of play
         double heap0 = 0, rss0 = 0;
         for (int r = 0; r < rounds; ++r) {
             Round(engine);

@@ -58,7 +58,10 @@ public:
     explicit WheelSystem(PhysicsWorld& w) : world(w) { world.World()->addAction(this); }
     ~WheelSystem() override { world.World()->removeAction(this); }
 
-    void updateAction(btCollisionWorld*, btScalar) override { ++stepId; }
+    void updateAction(btCollisionWorld*, btScalar) override {
+        ++stepId;
+        stepped.clear();
+    }
     void debugDraw(btIDebugDraw*) override {}
 
     void StepBodyOf(WheelCollider& wheel, float dt);
@@ -66,6 +69,7 @@ public:
     PhysicsWorld& world;
     std::vector<WheelCollider*> wheels;
     uint64_t stepId = 0;
+    // Bodies whose wheels have stepped in the running fixed step.
     std::map<const RigidBody*, uint64_t> stepped;
 
     static std::map<PhysicsWorld*, std::unique_ptr<WheelSystem>>& Systems() {
@@ -121,6 +125,7 @@ void WheelSystem::StepBodyOf(WheelCollider& wheel, float dt) {
     float v = FromBt(bt.getLinearVelocity()).Length();
     for (WheelCollider* w : list) {
         w->Cast(*body, p, q);
+        w->PrepareTyre(*body);
         steps = std::max(steps, v < w->substepThreshold_ ? w->stepsBelow_ : w->stepsAbove_);
     }
     float h = dt / static_cast<float>(steps);
@@ -288,16 +293,14 @@ void WheelCollider::SubStep(RigidBody& body, float h) {
         return;
     }
     btRigidBody& b = *body.BulletBody();
-    const btVector3 comPos = b.getCenterOfMassPosition();
     const Vec3 up = stepUp_;
     const Vec3 n = hit_.normal;
-    auto pointVelocity = [&](Vec3 p) {
-        return FromBt(b.getLinearVelocity() + b.getAngularVelocity().cross(ToBt(p) - comPos));
+    auto armVelocity = [&](const btVector3& arm) {
+        return FromBt(b.getLinearVelocity() + b.getAngularVelocity().cross(arm));
     };
 
     // Suspension along the body's up axis through the mount.
-    Vec3 mountVel = pointVelocity(stepMount_);
-    compressionSpeed_ = -Dot(mountVel, up);
+    compressionSpeed_ = -Dot(armVelocity(mountArm_), up);
     float c = compression_;
     float spring = suspensionSpring.spring * c;
     if (c > suspensionDistance) spring += suspensionSpring.spring * kBumpStop * (c - suspensionDistance);
@@ -307,23 +310,15 @@ void WheelCollider::SubStep(RigidBody& body, float h) {
     compression_ = std::max(0.0f, c + compressionSpeed_ * h);
     // The ground pushes back along its normal: on level ground a leaning body is not shoved
     // sideways by its own springs; the tyres take what the slope asks of them.
-    Vec3 wheelCentre = stepMount_ - up * std::clamp(rayDistance_, 0.0f, suspensionDistance);
     float along = std::max(Dot(n, up), 0.2f);
-    b.applyImpulse(ToBt(n * (load * h / along)), ToBt(wheelCentre) - comPos);
+    b.applyImpulse(ToBt(n * (load * h / along)), centreArm_);
     hit_.force = load;
 
-    // Tyre frame on the ground.
-    Vec3 wheelForward = stepBodyRotation_ * (localRotation_ * (Quat::Euler(0, steerAngle, 0) * Vec3::Forward()));
-    Vec3 f = (wheelForward - n * Dot(wheelForward, n)).Normalized();
-    if (f.SqrLength() < 0.5f) f = wheelForward;
-    Vec3 s = Cross(n, f).Normalized();
-    hit_.forwardDir = f;
-    hit_.sidewaysDir = s;
-
-    Vec3 contact = hit_.point + up * forceAppPointDistance;
-    btVector3 r = ToBt(hit_.point) - comPos;
-    btVector3 rApp = ToBt(contact) - comPos;
-    Vec3 v = pointVelocity(hit_.point);
+    const Vec3 f = hit_.forwardDir;
+    const Vec3 s = hit_.sidewaysDir;
+    const btVector3& r = contactArm_;
+    const btVector3& rApp = applyArm_;
+    Vec3 v = armVelocity(r);
     float vx = Dot(v, f);
     float vy = Dot(v, s);
     float inertia = std::max(Inertia(), 1e-3f);
@@ -337,7 +332,7 @@ void WheelCollider::SubStep(RigidBody& body, float h) {
     float brake = std::max(FiniteOr(brakeTorque, 0), 0.0f);
     // What holds a standing wheel: its brake, and its rolling resistance.
     float hold = brake + rolling;
-    float massX = EffectiveMass(b, r, ToBt(f));
+    float massX = forwardMass_;
     float maxX = load * forwardFriction.Peak();
     float fx;
     bool held = hold > 0 && omega_ == 0 && std::fabs(vx) < kHoldSpeed;
@@ -378,14 +373,33 @@ void WheelCollider::SubStep(RigidBody& body, float h) {
     float room = std::sqrt(std::max(0.0f, maxAll * maxAll - fx * fx));
     sideLimit_ = std::isfinite(curve) ? std::min(curve, room) * h : 0.0f;
     sideImpulse_ = 0;
+    sideReady_ = true;
+}
+
+void WheelCollider::PrepareTyre(RigidBody& body) {
+    if (!grounded_) return;
+    // Within one fixed step the body only changes speed, so the tyre's frame and lever arms
+    // hold for every sub-step.
+    btRigidBody& b = *body.BulletBody();
+    const btVector3 comPos = b.getCenterOfMassPosition();
+    const Vec3 up = stepUp_;
+    const Vec3 n = hit_.normal;
+    Vec3 wheelForward = stepBodyRotation_ * (localRotation_ * (Quat::Euler(0, steerAngle, 0) * Vec3::Forward()));
+    Vec3 f = (wheelForward - n * Dot(wheelForward, n)).Normalized();
+    if (f.SqrLength() < 0.5f) f = wheelForward;
+    Vec3 s = Cross(n, f).Normalized();
+    hit_.forwardDir = f;
+    hit_.sidewaysDir = s;
     sideDir_ = s;
-    contactArm_ = r;
-    applyArm_ = rApp;
+    mountArm_ = ToBt(stepMount_) - comPos;
+    centreArm_ = ToBt(stepMount_ - up * std::clamp(rayDistance_, 0.0f, suspensionDistance)) - comPos;
+    contactArm_ = ToBt(hit_.point) - comPos;
+    applyArm_ = ToBt(hit_.point + up * forceAppPointDistance) - comPos;
+    forwardMass_ = EffectiveMass(b, contactArm_, ToBt(f));
     btVector3 sd = ToBt(s);
-    btVector3 ang = (b.getInvInertiaTensorWorld() * rApp.cross(sd)).cross(r);
+    btVector3 ang = (b.getInvInertiaTensorWorld() * applyArm_.cross(sd)).cross(contactArm_);
     float inv = b.getInvMass() + sd.dot(ang);
     sideMass_ = inv > 1e-12f ? 1.0f / inv : 0.0f;
-    sideReady_ = true;
 }
 
 void WheelCollider::SolveSideways(RigidBody& body) {

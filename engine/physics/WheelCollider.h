@@ -115,6 +115,8 @@ private:
     void SubStep(RigidBody& body, float h);
     // Spin of a wheel in the air: motor, damping and brake only.
     void FreeSpin(float h);
+    // The tyre's frame, lever arms and effective masses for this fixed step.
+    void PrepareTyre(RigidBody& body);
     // One round of the sideways friction, within the limit SubStep set.
     void SolveSideways(RigidBody& body);
     Vec3 MountPoint() const;
@@ -146,7 +148,8 @@ private:
     bool sideReady_ = false;
     float sideLimit_ = 0, sideImpulse_ = 0, sideMass_ = 0;
     Vec3 sideDir_;
-    btVector3 contactArm_{0, 0, 0}, applyArm_{0, 0, 0};
+    btVector3 contactArm_{0, 0, 0}, applyArm_{0, 0, 0}, mountArm_{0, 0, 0}, centreArm_{0, 0, 0};
+    float forwardMass_ = 0;
 };
 
 }  // namespace pg

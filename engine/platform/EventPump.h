@@ -21,8 +21,8 @@ struct PumpSettings {
 
 class EventPump {
 public:
-    static constexpr Key kTiltLeftKey = Key::Q;
-    static constexpr Key kTiltRightKey = Key::E;
+    static constexpr Key kTiltLeftKey = Key::Z;
+    static constexpr Key kTiltRightKey = Key::X;
     static constexpr float kTiltDegrees = 30.0f;
 
     explicit EventPump(PumpSettings settings = {}) : settings_(settings) {}

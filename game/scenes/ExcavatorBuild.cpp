@@ -128,6 +128,8 @@ SceneObject* BuildExcavator(Scene& s, SceneObject* parent, Vec3 position) {
     };
     toolBox("Floor", {0.55f, -0.35f, 0}, {1.1f, 0.1f, 1.05f});
     toolBox("Back", {0.0f, 0.1f, 0}, {0.1f, 0.9f, 1.05f});
+    toolBox("SideLeft", {0.55f, 0.1f, -0.5f}, {1.1f, 0.9f, 0.08f});
+    toolBox("SideRight", {0.55f, 0.1f, 0.5f}, {1.1f, 0.9f, 0.08f});
     SceneObject* sand = Part(s, scoop, "Sand", {0.55f, -0.1f, 0}, {0.9f, 0.4f, 0.95f}, Color{0.76f, 0.6f, 0.36f});
     sand->SetActive(false);
     Part(s, scoop, "ScoopMesh", {0.55f, -0.05f, 0}, {1.1f, 0.7f, 1.05f}, colors::kDarkGrey);

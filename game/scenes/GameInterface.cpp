@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/minimap/MiniMap.h"
+#include "engine/terrain/Terrain.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Joystick.h"
 #include "game/hud/BubbleInfoUGUI.h"
@@ -259,10 +260,17 @@ void BuildGameInterface(Scene& s) {
     auto* miniMap = miniDisplay->AddComponent<MiniMap>();
     miniMap->display = miniDisplay;
 
+    // The full map looks straight down on the whole terrain.
     SceneObject* mapCamera = s.Create("mapCamera");
-    mapCamera->transform.SetPosition({0, 400, 0});
+    auto* mapView = mapCamera->AddComponent<MapCamera>();
+    for (SceneObject* root : s.Roots())
+        if (auto* terrain = root->GetComponent<Terrain>(); terrain && terrain->data) {
+            Vec3 size = terrain->data->Size();
+            mapView->centre = root->transform.Position() + Vec3{size.x * 0.5f, 0, size.z * 0.5f};
+            mapView->viewRadius = std::max(size.x, size.z) * 0.55f;
+        }
+    mapCamera->transform.SetPosition(mapView->centre + Vec3{0, 400, 0});
     mapCamera->transform.SetEulerAngles({90, 0, 0});
-    mapCamera->AddComponent<MapCamera>();
     mapCamera->SetActive(false);
     SceneObject* mapCanvas = CreateCanvas(s, "MapCanvas", 2);
     Button* cross = ClickButton(s, mapCanvas, nullptr, "MapController", "Cross", {}, "Cross", "", kTopRight, kTopRight,

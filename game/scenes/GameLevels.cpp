@@ -27,10 +27,11 @@ SceneObject* Zone(Scene& s, SceneObject* parent, const std::string& name, const 
     return z;
 }
 
-// A goal zone: a marker on the ground with a trigger tall enough for either machine.
+// A goal zone: a marker on the ground with a trigger tall enough for either machine, starting a
+// little above the ground like every zone over diggable ground.
 SceneObject* Parking(Scene& s, SceneObject* level, Vec3 at) {
-    SceneObject* p = Zone(s, level, "parking", "parking", at + Vec3{0, 1.0f, 0}, {7.0f, 2.0f, 8.0f});
-    Box(s, p, "Marker", {0, -0.95f, 0}, {7.0f, 0.05f, 8.0f}, colors::kMarker, false);
+    SceneObject* p = Zone(s, level, "parking", "parking", at + Vec3{0, 1.15f, 0}, {7.0f, 1.7f, 8.0f});
+    Box(s, p, "Marker", {0, -1.12f, 0}, {7.0f, 0.05f, 8.0f}, colors::kMarker, false);
     return p;
 }
 
@@ -62,8 +63,11 @@ void BuildLevels(Scene& s) {
         SceneObject* lo = Point(s, lm, "Level" + std::to_string(level), ground);
         lo->SetActive(false);
         Point(s, lo, "vehiclepos", {0, kRestHeight, 0}, {0, 0, 0});
-        // A checkpoint just ahead of the start, before the route passes its pond.
-        Zone(s, lo, "Rescue", "Rescue", {0, 1.5f, 5.0f}, {6.0f, 3.0f, 1.5f});
+        // A checkpoint on the route, before it passes its pond; in the digging levels behind the
+        // excavator, out of the dig area. Its trigger starts above the ground: a trigger resting
+        // on the surface would catch the scoop's ray up to the ground before the ground does.
+        Vec3 checkpoint = (level == 3 || level == 7) ? Vec3{0, 1.8f, -6.0f} : Vec3{0, 1.8f, 5.0f};
+        Zone(s, lo, "Rescue", "Rescue", checkpoint, {6.0f, 3.0f, 1.5f});
         switch (level) {
             case 3:
             case 7:
@@ -76,7 +80,7 @@ void BuildLevels(Scene& s) {
             case 8: {
                 // The goal zone is the tipping site: reached, the truck stops there and tips.
                 SceneObject* p = Parking(s, lo, {0, 0, 30.0f});
-                Box(s, p, "TippingSite", {0, -0.9f, 6.5f}, {7.0f, 0.05f, 4.0f}, Color{0.6f, 0.45f, 0.25f}, false);
+                Box(s, p, "TippingSite", {0, -1.12f, 6.5f}, {7.0f, 0.05f, 4.0f}, Color{0.6f, 0.45f, 0.25f}, false);
                 break;
             }
             case 2:

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/frontend/MenuScenes.h"
+#include "game/hud/FloatingMessage.h"
 #include "game/scenes/AdsBuild.h"
 #include "game/scenes/GameScene.h"
 
@@ -11,6 +12,8 @@ void RegisterGameScenes() {
     SceneDefinition mainMenu{kMainMenuScene, "MainMenu", {BuildMainMenu}};
     // Whoever builds the menu keeps this step: the advert and analytics objects live here.
     mainMenu.steps.push_back(BuildAdsObjects);
+    // The floating message is kept across loads, so a "video not ready" can show in the menus too.
+    mainMenu.steps.push_back(BuildFloatingMessage);
     SceneManager::Register(std::move(mainMenu));
     SceneManager::Register(ModeSelectionSceneDefinition());
     SceneManager::Register(LevelSelectionSceneDefinition());

@@ -1,25 +1,16 @@
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "game/vehicle/CarController.h"
-#if __has_include("game/vehicle/SteeringWheelScript.h")
 #include "game/vehicle/SteeringWheelScript.h"
-#define PG_HAS_STEERING_WHEEL 1
-#endif
 
 namespace pg {
 
 namespace {
-float WheelValue() {
-#ifdef PG_HAS_STEERING_WHEEL
-    return SteeringWheelScript::GetClampedValue();
-#else
-    return 0.0f;
-#endif
-}
-
 // A device that reports NaN must not steer the truck into NaN forces.
 float Finite(float v, const char* what) {
     if (std::isfinite(v)) return v;
@@ -35,7 +26,7 @@ float Finite(float v, const char* what) {
 void Inputs::Main(CarController& c) {
     if (!Application::IsMobilePlatform()) xAxis = Input::GetAxis("Horizontal");
     if (Constants::isSteeringWheel)
-        xAxis = WheelValue();
+        xAxis = SteeringWheelScript::GetClampedValue();
     else if (Constants::isSteertilt)
         xAxis = Input::Acceleration().x;
 

@@ -72,15 +72,15 @@ TEST(ServicesSettings, ValuesAreReadFromTheFile) {
 }
 
 TEST(ServicesSettings, DamagedFileGivesOneLineAndTheDefaultsAndIsKept) {
-    const char* cases[] = {
+    const std::string cases[] = {
         "admob.appId = private-app-id\nsim.rewarded.fillRate = 1.5\n",
         "admob.appId = private-app-id\nno equals sign here\n",
         "admob.appId = private-app-id\nsim.banner.viewer = sometimes\n",
         "admob.appId = private-app-id\nsomething.unknown = 3\n",
         "admob.appId = private-app-id\nsim.interstitial.loadLatency = nan\n",
-        std::string("admob.appId = private-app-id\n\x01\x02\xff\xfe", 34).c_str(),
+        std::string("admob.appId = private-app-id\n\x01\x02\xff\xfe", 34),
     };
-    for (const char* text : cases) {
+    for (const std::string& text : cases) {
         auto dir = TempDir("settings-bad");
         auto file = dir / "ads-settings.txt";
         { std::ofstream(file, std::ios::binary) << text; }

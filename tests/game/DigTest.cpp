@@ -10,9 +10,12 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "game/levelflow/VehicleManager.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/terrain/Terrain.h"
 #include "game/machines/Digg.h"
 #include "game/machines/ExcavatorDiging.h"
+#include "game/machines/ExcavatorToolsWorking.h"
 #include "game/machines/TextureChanger.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/Scenes.h"
@@ -307,6 +310,39 @@ TEST(GameMapTest, FreeModeStartsOnEitherMachineStandingOnTheMap) {
         EXPECT_NEAR(p.y - ground, 1.05f, 0.1f) << "machine " << i << " at " << p.x << ", " << p.z;
     }
     EXPECT_EQ(drawn, (std::set<int>{0, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// The real excavator in level 3: wherever its scoop goes into the ground within reach, the ray up
+// from the scoop meets the ground, not the arm above it nor one of the level's zones.
+TEST(GameMapTest, TheScoopFindsTheGroundAllOverTheDigArea) {
+    auto engine = std::make_unique<Engine>();
+    RegisterGameScenes();
+    Prefs::SetInt("levelno", 3);
+    engine->Start(kGameScene);
+    engine->Step(1.0 / 60);
+    SceneObject* ex = &SceneObject::Find("VehicleManager")->transform.GetChild(1)->Owner();
+    auto* tools = ex->GetComponent<ExcavatorToolsWorking>();
+    // Untouched ground at every pose: the probe itself must not dig.
+    SceneObject::FindWithTag("terrain")->GetComponent<Digg>()->DepthofDigg = 0;
+    for (float base : {0.0f, -30.0f, 30.0f})
+        for (float big : {0.0f, 15.0f, 25.0f})
+            for (float small : {20.0f, 50.0f, 80.0f, 110.0f}) {
+                SCOPED_TRACE(std::to_string(base) + " / " + std::to_string(big) + " / " + std::to_string(small));
+                tools->baseRotate->transform.SetRotation(Quat::Euler(0, base, 0) * Quat::Euler(-90, 0, 0));
+                tools->bigArm->transform.SetLocalEulerAngles({0, 0, big});
+                tools->smallArm->transform.SetLocalEulerAngles({0, 0, small});
+                engine->RunFrames(2);
+                Vec3 at = tools->scoopTool->transform.Position();
+                float surface = Terrain::ActiveTerrain()->SampleHeight(at);
+                if (at.y >= surface - 0.05f) continue;  // this pose stays out of the ground
+                EXPECT_TRUE(ExcavatorDiging::isdigg);
+                EXPECT_NEAR(ExcavatorDiging::hitPoint.x, at.x, 1e-3f);
+                EXPECT_NEAR(ExcavatorDiging::hitPoint.z, at.z, 1e-3f);
+            }
 }
 
 }  // namespace

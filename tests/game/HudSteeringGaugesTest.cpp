@@ -304,14 +304,13 @@ TEST_F(GaugeTest, ASingleDrivenAxleNeverGoesPassiveAndANewTargetRebuilds) {
     single->SetEnabled(false);
     single->axleInfos.resize(1);
     single->axleInfos[0].motor = true;
-    SceneObject* oldButton = gui->transaxleButtons[0].Get();
+    Ref<SceneObject> oldButton(gui->transaxleButtons[0].Get());
     orbit->SetTargetLookAt(&other->transform);
     Step();  // read
     Step();  // noticed and rebuilt
     EXPECT_EQ(gui->transaxleButtons.size(), 1u);
     Step();
-    EXPECT_TRUE(oldButton == nullptr || oldButton->IsDestroyed() || oldButton->IsMarkedForDestroy() ||
-                gui->transaxleButtons[0].Get() != oldButton);
+    EXPECT_TRUE(!oldButton || oldButton->IsMarkedForDestroy() || gui->transaxleButtons[0].Get() != oldButton.Get());
     gui->ToggleAxle(0);
     gui->ToggleAxle(0);
     EXPECT_TRUE(single->axleInfos[0].motor);

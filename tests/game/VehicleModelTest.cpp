@@ -637,3 +637,18 @@ TEST_F(VehicleStepTest, DrivingButtonsLastPressedWinsAndAReleaseClearsThePair) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(VehicleStepTest, RestartReloadsTheSceneAndLeavesTheTimeScale) {
+    Start();
+    Time::SetTimeScale(0.0f);
+    truck->SetName("Marked");
+    buttons->Restart();
+    engine->Step(1.0 / 60);
+    EXPECT_EQ(SceneManager::ActiveSceneIndex(), 63);
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    EXPECT_NE(SceneObject::Find("DumperTruck"), nullptr) << "a new truck";
+    EXPECT_EQ(SceneObject::Find("Marked"), nullptr);
+    Time::SetTimeScale(1.0f);
+}
+}  // namespace

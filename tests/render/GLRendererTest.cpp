@@ -9,6 +9,7 @@
 #include "engine/platform/Desktop.h"
 #include "engine/render/Camera.h"
 #include "engine/render/gl/Png.h"
+#include "engine/terrain/Terrain.h"
 
 namespace pg {
 namespace {
@@ -103,6 +104,41 @@ TEST_F(GLRendererFixture, TextureOffsetsScrollTheTextureAndGeometryChangesUpload
     EXPECT_EQ(desktop->Renderer().Stats().meshesUploaded, 1);
     auto centre = Pixel(160, 90);
     EXPECT_GT(centre[2], centre[0]) << "the shrunken wall no longer fills the view";
+}
+
+TEST_F(GLRendererFixture, ATerrainEditUploadsOnlyTheChunksItTouches) {
+    std::shared_ptr<TerrainData> data;
+    Open([&](Scene& s) {
+        SceneObject* cam = s.Create("Camera");
+        cam->SetTag("MainCamera");
+        cam->transform.SetPosition({64, 120, 64});
+        cam->transform.SetEulerAngles({90, 0, 0});
+        cam->AddComponent<Camera>();
+        data = std::make_shared<TerrainData>(257, Vec3{128, 20, 128}, 64, 2);
+        auto* t = s.Create("Ground")->AddComponent<Terrain>();
+        t->data = data;
+        t->layerMaterials = {MakeMaterial("Grass", {0.2f, 0.8f, 0.2f}), MakeMaterial("Earth", {0.8f, 0.3f, 0.1f})};
+    });
+    engine->RunFrames(1);
+    const int all = desktop->Renderer().Stats().terrainChunksUploaded;
+    EXPECT_EQ(all, 64) << "128 drawn cells a side in chunks of 16";
+    auto before = Pixel(160, 90);
+    EXPECT_GT(before[1], before[0]) << "grass seen from above";
+    engine->RunFrames(1);
+    EXPECT_EQ(desktop->Renderer().Stats().terrainChunksUploaded, 0) << "nothing changed, nothing uploaded";
+
+    // A dig in the middle of one chunk, and earth painted over the middle of the map.
+    data->SetHeights(40, 40, HeightGrid(3, 3, 0.5f));
+    WeightGrid earth(16, 16, 2);
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16; ++c) earth.At(r, c, 1) = 1.0f;
+    data->SetAlphamaps(24, 24, earth);
+    engine->RunFrames(1);
+    int edited = desktop->Renderer().Stats().terrainChunksUploaded;
+    EXPECT_GE(edited, 1);
+    EXPECT_LE(edited, 4);
+    auto after = Pixel(160, 90);
+    EXPECT_GT(after[0], after[1]) << "the painted earth shows";
 }
 
 TEST_F(GLRendererFixture, ScreenshotsAreOpaquePngsOfTheFrame) {

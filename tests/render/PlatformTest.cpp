@@ -123,14 +123,14 @@ TEST_F(Pump, OnAPhoneTheMouseIsATouchAndTwoKeysTilt) {
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
 
     EXPECT_EQ(Input::Acceleration(), (Vec3{0, 0, -1})) << "flat before any tilt";
-    pump.Handle(KeyEvent(SDLK_e, true));
+    pump.Handle(KeyEvent(SDLK_x, true));
     Frame();
     EXPECT_NEAR(Input::Acceleration().x, 0.5f, 1e-4f);
-    EXPECT_FALSE(Input::GetKey(Key::E)) << "a tilt key is not a key press";
-    pump.Handle(KeyEvent(SDLK_q, true));
+    EXPECT_FALSE(Input::GetKey(Key::X)) << "a tilt key is not a key press";
+    pump.Handle(KeyEvent(SDLK_z, true));
     Frame();
     EXPECT_NEAR(Input::Acceleration().x, 0.0f, 1e-4f) << "both held cancel out";
-    pump.Handle(KeyEvent(SDLK_e, false));
+    pump.Handle(KeyEvent(SDLK_x, false));
     Frame();
     EXPECT_NEAR(Input::Acceleration().x, -0.5f, 1e-4f);
 }

@@ -42,8 +42,8 @@ SceneObject* Mount(Scene& s, SceneObject* parent, const std::string& name, Vec3 
     return o;
 }
 
-// Visible only; keeps a world rotation given relative to the machine's root.
-SceneObject* Part(Scene& s, SceneObject* parent, const std::string& name, Vec3 localPos, Vec3 size, Color color) {
+// A box to look at, with no collider.
+SceneObject* Visual(Scene& s, SceneObject* parent, const std::string& name, Vec3 localPos, Vec3 size, Color color) {
     return Box(s, parent, name, localPos, size, color, false);
 }
 
@@ -88,10 +88,10 @@ SceneObject* BuildExcavator(Scene& s, SceneObject* parent, Vec3 position) {
 
     // The rotating base: its local z is the vertical axis.
     SceneObject* base = Mount(s, m, "Base", {0, 0, 0}, rootRot * Quat::Euler(-90, 0, 0));
-    SceneObject* cab = Part(s, base, "Cab", {}, {2.6f, 1.4f, 3.0f}, colors::kExcavatorOrange);
+    SceneObject* cab = Visual(s, base, "Cab", {}, {2.6f, 1.4f, 3.0f}, colors::kExcavatorOrange);
     cab->transform.SetRotation(rootRot);
     cab->transform.SetPosition(m->transform.TransformPoint({0, 0.6f, -0.3f}));
-    SceneObject* cabin = Part(s, base, "Cabin", {}, {1.0f, 1.2f, 1.4f}, colors::kDarkGrey);
+    SceneObject* cabin = Visual(s, base, "Cabin", {}, {1.0f, 1.2f, 1.4f}, colors::kDarkGrey);
     cabin->transform.SetRotation(rootRot);
     cabin->transform.SetPosition(m->transform.TransformPoint({-0.75f, 1.9f, 0.4f}));
 
@@ -102,10 +102,10 @@ SceneObject* BuildExcavator(Scene& s, SceneObject* parent, Vec3 position) {
     bigMount->transform.SetPosition(m->transform.TransformPoint({0.3f, 0.8f, 0.6f}));
     SceneObject* bigArm = Point(s, bigMount, "BigArm", {});
     Color orange = colors::kExcavatorOrange;
-    SceneObject* bigMesh = Part(s, bigArm, "BigArmMesh", {2.3f, 0, 0}, {4.6f, 0.5f, 0.45f}, orange);
+    SceneObject* bigMesh = Visual(s, bigArm, "BigArmMesh", {2.3f, 0, 0}, {4.6f, 0.5f, 0.45f}, orange);
     SceneObject* smallMount = Point(s, bigArm, "SmallArmMount", {4.6f, 0, 0}, {180, 0, 0});
     SceneObject* smallArm = Point(s, smallMount, "SmallArm", {});
-    SceneObject* smallMesh = Part(s, smallArm, "SmallArmMesh", {1.15f, 0, 0}, {2.3f, 0.4f, 0.35f}, orange);
+    SceneObject* smallMesh = Visual(s, smallArm, "SmallArmMesh", {1.15f, 0, 0}, {2.3f, 0.4f, 0.35f}, orange);
     // The arm's colliders are triggers on the ignore-ray-cast layer: they never block the scoop's
     // ray up to the ground and never push the machine about.
     for (SceneObject* mesh : {bigMesh, smallMesh}) {
@@ -118,7 +118,7 @@ SceneObject* BuildExcavator(Scene& s, SceneObject* parent, Vec3 position) {
     SceneObject* scoop = Point(s, scoopMount, "Scoop", {});
     scoop->SetLayer(kIgnoreRaycastLayer);
     // Children in this order: dust, tool colliders, sand; then the look of the bucket.
-    SceneObject* dust = Part(s, scoop, "Dust", {0.5f, 0.6f, 0}, {1.2f, 1.2f, 1.2f}, Color{0.75f, 0.65f, 0.45f, 0.5f});
+    SceneObject* dust = Visual(s, scoop, "Dust", {0.5f, 0.6f, 0}, {1.2f, 1.2f, 1.2f}, Color{0.75f, 0.65f, 0.45f, 0.5f});
     dust->SetActive(false);
     SceneObject* tools = Point(s, scoop, "ToolColliders", {});
     auto toolBox = [&](const std::string& name, Vec3 at, Vec3 size) {
@@ -130,9 +130,9 @@ SceneObject* BuildExcavator(Scene& s, SceneObject* parent, Vec3 position) {
     toolBox("Back", {0.0f, 0.1f, 0}, {0.1f, 0.9f, 1.05f});
     toolBox("SideLeft", {0.55f, 0.1f, -0.5f}, {1.1f, 0.9f, 0.08f});
     toolBox("SideRight", {0.55f, 0.1f, 0.5f}, {1.1f, 0.9f, 0.08f});
-    SceneObject* sand = Part(s, scoop, "Sand", {0.55f, -0.1f, 0}, {0.9f, 0.4f, 0.95f}, Color{0.76f, 0.6f, 0.36f});
+    SceneObject* sand = Visual(s, scoop, "Sand", {0.55f, -0.1f, 0}, {0.9f, 0.4f, 0.95f}, Color{0.76f, 0.6f, 0.36f});
     sand->SetActive(false);
-    Part(s, scoop, "ScoopMesh", {0.55f, -0.05f, 0}, {1.1f, 0.7f, 1.05f}, colors::kDarkGrey);
+    Visual(s, scoop, "ScoopMesh", {0.55f, -0.05f, 0}, {1.1f, 0.7f, 1.05f}, colors::kDarkGrey);
     auto* scoopTrigger = scoop->AddComponent<BoxCollider>();
     scoopTrigger->SetSize({1.2f, 0.9f, 1.1f});
     scoopTrigger->SetCenter({0.55f, -0.05f, 0});

@@ -108,9 +108,23 @@ void UiPainter::DrawObject(SpriteBatch& batch, const SceneObject& obj) {
                 uv1.x = f;
             }
             const Transform& t = g->GetTransform();
-            Vec3 corners[4] = {t.TransformPoint({r.x, r.y, 0}), t.TransformPoint({r.x + r.width, r.y, 0}),
-                               t.TransformPoint({r.x + r.width, r.y + r.height, 0}), t.TransformPoint({r.x, r.y + r.height, 0})};
-            batch.Quad(tex, corners, {0, 0}, uv1, c);
+            auto quad = [&](float x0, float y0, float x1, float y1, Vec2 a, Vec2 b) {
+                Vec3 corners[4] = {t.TransformPoint({x0, y0, 0}), t.TransformPoint({x1, y0, 0}), t.TransformPoint({x1, y1, 0}),
+                                   t.TransformPoint({x0, y1, 0})};
+                batch.Quad(tex, corners, a, b, c);
+            };
+            if (img->sprite == "rounded" && img->type == ImageType::Simple) {
+                // Nine slices: the corners keep their round shape however the rectangle is stretched.
+                constexpr float kUv = 0.2f;
+                const float b = std::min(r.width, r.height) * kUv;
+                const float xs[4] = {r.x, r.x + b, r.x + r.width - b, r.x + r.width};
+                const float ys[4] = {r.y, r.y + b, r.y + r.height - b, r.y + r.height};
+                const float us[4] = {0, kUv, 1 - kUv, 1};
+                for (int j = 0; j < 3; ++j)
+                    for (int i = 0; i < 3; ++i) quad(xs[i], ys[j], xs[i + 1], ys[j + 1], {us[i], us[j]}, {us[i + 1], us[j + 1]});
+            } else {
+                quad(r.x, r.y, r.x + r.width, r.y + r.height, {0, 0}, uv1);
+            }
         } else if (auto* text = dynamic_cast<Text*>(g)) {
             AddText(batch, text->text, text->fontSize, text->alignment, rt->LocalRect(), &g->GetTransform(), c);
         }

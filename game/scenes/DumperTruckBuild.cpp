@@ -70,20 +70,21 @@ SceneObject* BuildDumperTruck(Scene& s, SceneObject* parent, Vec3 position) {
     Box(s, m, "Bumper", {0, -0.1f, 2.8f}, {2.3f, 0.35f, 0.25f}, colors::kDarkGrey, false);
     Box(s, m, "Windscreen", {0, 1.2f, 2.66f}, {1.8f, 0.7f, 0.03f}, {0.35f, 0.5f, 0.6f}, false);
 
-    // The tipping body turns about its rear hinge (local x); the bar is the ram under it.
-    SceneObject* back = Point(s, m, "DumperBack", {0, 0.35f, -2.6f});
-    Box(s, back, "Floor", {0, 0.05f, 1.9f}, {2.3f, 0.1f, 3.8f}, colors::kDumperYellow, false);
-    Box(s, back, "WallLeft", {-1.1f, 0.5f, 1.9f}, {0.1f, 0.9f, 3.8f}, colors::kDumperYellow, false);
-    Box(s, back, "WallRight", {1.1f, 0.5f, 1.9f}, {0.1f, 0.9f, 3.8f}, colors::kDumperYellow, false);
-    Box(s, back, "WallFront", {0, 0.6f, 3.75f}, {2.3f, 1.1f, 0.1f}, colors::kDumperYellow, false);
-    SceneObject* sand = Box(s, back, "DumperSand", {0, 0.45f, 1.9f}, {2.1f, 0.7f, 3.6f}, {0.76f, 0.62f, 0.38f}, false);
+    // The tipping body turns about its rear hinge (local x). Its frame faces backwards so that a
+    // positive angle lifts the front of the bed; the bed itself lies along local -z.
+    SceneObject* back = Point(s, m, "DumperBack", {0, 0.35f, -2.6f}, {0, 180, 0});
+    Box(s, back, "Floor", {0, 0.05f, -1.9f}, {2.3f, 0.1f, 3.8f}, colors::kDumperYellow, false);
+    Box(s, back, "WallLeft", {-1.1f, 0.5f, -1.9f}, {0.1f, 0.9f, 3.8f}, colors::kDumperYellow, false);
+    Box(s, back, "WallRight", {1.1f, 0.5f, -1.9f}, {0.1f, 0.9f, 3.8f}, colors::kDumperYellow, false);
+    Box(s, back, "WallFront", {0, 0.6f, -3.75f}, {2.3f, 1.1f, 0.1f}, colors::kDumperYellow, false);
+    SceneObject* sand = Box(s, back, "DumperSand", {0, 0.45f, -1.9f}, {2.1f, 0.7f, 3.6f}, {0.76f, 0.62f, 0.38f}, false);
     sand->SetActive(false);
-    SceneObject* stones = Point(s, back, "DumperStones", {0, 0.3f, 1.9f});
+    SceneObject* stones = Point(s, back, "DumperStones", {0, 0.3f, -1.9f});
     for (int i = 0; i < 5; ++i)
-        Box(s, stones, "Stone" + std::to_string(i), {-0.7f + 0.35f * i, 0.1f * (i % 2), -1.0f + 0.5f * i},
+        Box(s, stones, "Stone" + std::to_string(i), {-0.7f + 0.35f * i, 0.1f * (i % 2), 1.0f - 0.5f * i},
             {0.6f, 0.45f, 0.55f}, {0.45f, 0.43f, 0.4f}, false);
     stones->SetActive(false);
-    SceneObject* dust = Point(s, back, "DumperParticles", {0, 0.2f, -0.2f});
+    SceneObject* dust = Point(s, back, "DumperParticles", {0, 0.2f, 0.2f});
     auto* dustFx = dust->AddComponent<ParticleSystem>();
     dustFx->startColor = {0.7f, 0.6f, 0.45f, 0.6f};
     dustFx->startSpeed = 1.5f;

@@ -1,6 +1,5 @@
 #include "app/AdsScript.h"
 
-#include <charconv>
 #include <functional>
 #include <map>
 
@@ -19,11 +18,6 @@ bool ParseFormat(const std::string& s, ads::AdFormat& f) {
     else if (s == "video") f = ads::AdFormat::VideoAd;
     else return false;
     return true;
-}
-
-bool ParseNumber(const std::string& s, double& d) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), d);
-    return r.ec == std::errc{} && r.ptr == s.data() + s.size() && std::isfinite(d);
 }
 
 int Count(const std::string& event) {
@@ -71,8 +65,8 @@ void RegisterAdsScript() {
              double fill, latency;
              ads::ViewerBehaviour v;
              if (!ParseFormat(a[1], f)) return std::string("unknown advert format ") + a[1] + "; " + usage;
-             if (!ParseNumber(a[2], fill) || fill < 0 || fill > 1) return "fill rate must be 0 to 1: " + a[2];
-             if (!ParseNumber(a[3], latency) || latency < 0) return "not a latency in seconds: " + a[3];
+             if (!ScriptDriver::ParseNumber(a[2], fill) || fill < 0 || fill > 1) return "fill rate must be 0 to 1: " + a[2];
+             if (!ScriptDriver::ParseNumber(a[3], latency) || latency < 0) return "not a latency in seconds: " + a[3];
              if (!ads::ParseViewer(a[4], v)) return "viewer must be watch, close or leave: " + a[4];
              return "";
          },

@@ -92,9 +92,8 @@ void RegisterGameDump() {
         "expect near",
         {[](const std::vector<std::string>& a) -> std::string {
              if (a.size() != 3) return "usage: expect near NAME OTHER METRES";
-             char* end = nullptr;
-             double d = std::strtod(a[2].c_str(), &end);
-             if (end != a[2].c_str() + a[2].size() || !(d >= 0)) return "not a distance: " + a[2];
+             float d = 0;
+             if (!ScriptDriver::ParseNumber(a[2], d) || d < 0) return "not a distance: " + a[2];
              return "";
          },
          [](ScriptDriver&, const ScriptCommand& c) -> std::string {
@@ -103,7 +102,9 @@ void RegisterGameDump() {
              if (!a) return "no object " + c.args[1];
              if (!b) return "no object " + c.args[2];
              float d = Distance(a->transform.Position(), b->transform.Position());
-             if (d <= std::stof(c.args[3])) return "";
+             float want = 0;
+             ScriptDriver::ParseNumber(c.args[3], want);
+             if (d <= want) return "";
              return "wanted " + c.args[1] + " within " + c.args[3] + " m of " + c.args[2] + ", found " + std::to_string(d) + " m";
          }});
 

@@ -29,12 +29,6 @@ bool ParseIntText(const std::string& s, int& v) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     return !s.empty() && ec == std::errc() && p == s.data() + s.size();
 }
-bool ParseFloatText(const std::string& s, double& v) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    v = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(v);
-}
 bool IsBool(const std::string& s) { return s == "true" || s == "false"; }
 
 std::string Need(const std::vector<std::string>& a, size_t lo, size_t hi, const char* usage) {
@@ -49,7 +43,7 @@ std::string Validate(const std::string& verb, const std::vector<std::string>& a)
         int i;
         double f;
         if (a[1] == "int") return ParseIntText(a[2], i) ? "" : "not an int: " + a[2];
-        if (a[1] == "float") return ParseFloatText(a[2], f) ? "" : "not a finite float: " + a[2];
+        if (a[1] == "float") return ScriptDriver::ParseNumber(a[2], f) ? "" : "not a finite float: " + a[2];
         if (a[1] == "string") return "";
         return "type must be int, float or string, not " + a[1];
     }
@@ -66,12 +60,12 @@ std::string Validate(const std::string& verb, const std::vector<std::string>& a)
     if (verb == "wait") {
         double f;
         if (auto e = Need(a, 1, 1, "wait SECONDS"); !e.empty()) return e;
-        return ParseFloatText(a[0], f) && f >= 0 ? "" : "not a number of seconds: " + a[0];
+        return ScriptDriver::ParseNumber(a[0], f) && f >= 0 ? "" : "not a number of seconds: " + a[0];
     }
     if (verb == "axis") {
         double f;
         if (auto e = Need(a, 2, 2, "axis NAME VALUE"); !e.empty()) return e;
-        return ParseFloatText(a[1], f) ? "" : "not a finite axis value: " + a[1];
+        return ScriptDriver::ParseNumber(a[1], f) ? "" : "not a finite axis value: " + a[1];
     }
     if (verb == "key") {
         if (auto e = Need(a, 2, 2, "key NAME down|up"); !e.empty()) return e;
@@ -100,7 +94,7 @@ std::string Validate(const std::string& verb, const std::vector<std::string>& a)
         if (k == "pref") return Need(r, 2, 2, "expect pref KEY VALUE");
         if (k == "timescale") {
             if (auto e = Need(r, 1, 1, "expect timescale VALUE"); !e.empty()) return e;
-            return ParseFloatText(r[0], f) ? "" : "not a number: " + r[0];
+            return ScriptDriver::ParseNumber(r[0], f) ? "" : "not a number: " + r[0];
         }
         if (k == "scene") {
             if (auto e = Need(r, 1, 1, "expect scene INDEX"); !e.empty()) return e;
@@ -188,6 +182,20 @@ std::optional<Script> ScriptDriver::Parse(const std::string& text, std::string& 
 }
 
 ScriptDriver::ScriptDriver(Engine& engine, std::ostream& out, std::ostream& err) : engine_(engine), out_(out), err_(err) {}
+
+bool ScriptDriver::ParseNumber(const std::string& word, double& v) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    v = std::strtod(word.c_str(), &end);
+    return end == word.c_str() + word.size() && std::isfinite(v);
+}
+
+bool ScriptDriver::ParseNumber(const std::string& word, float& v) {
+    double d = 0;
+    if (!ParseNumber(word, d)) return false;
+    v = static_cast<float>(d);
+    return std::isfinite(v);  // a double too large for a float is no number here either
+}
 
 void ScriptDriver::AddCommand(const std::string& verb, Command command) { ExtraCommands()[verb] = std::move(command); }
 
@@ -332,7 +340,7 @@ std::string ScriptDriver::RunExpect(const ScriptCommand& c) {
             switch (e.type) {
                 case PrefsStore::Entry::Type::Int: match = ParseIntText(a[1], wantInt) && wantInt == e.i; break;
                 case PrefsStore::Entry::Type::Float:
-                    match = ParseFloatText(a[1], want) && std::fabs(want - e.f) <= 1e-4 * std::max(1.0, std::fabs(want));
+                    match = ScriptDriver::ParseNumber(a[1], want) && std::fabs(want - e.f) <= 1e-4 * std::max(1.0, std::fabs(want));
                     break;
                 case PrefsStore::Entry::Type::String: match = a[1] == e.s; break;
             }

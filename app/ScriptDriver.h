@@ -53,6 +53,10 @@ public:
     using DumpSection = std::function<void(JsonWriter&)>;
     static void AddDumpSection(const std::string& key, DumpSection section);
 
+    // The number parsing every command shares: the whole word must be a finite number.
+    static bool ParseNumber(const std::string& word, double& v);
+    static bool ParseNumber(const std::string& word, float& v);
+
     // A root name, or a path from a root: names or child indices separated by '/'
     // ("VehicleManager/1/campos"). Inactive objects are found too.
     static SceneObject* ResolvePath(const std::string& path);

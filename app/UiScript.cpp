@@ -94,12 +94,6 @@ std::string NeedName(const std::vector<std::string>& a, const char* usage, size_
     return a.size() == count ? "" : std::string("usage: ") + usage;
 }
 
-bool ParseNumber(const std::string& s, float& v) {
-    char* end = nullptr;
-    v = std::strtof(s.c_str(), &end);
-    return end && *end == '\0' && !s.empty() && std::isfinite(v);
-}
-
 }  // namespace
 
 void RegisterUiScript() {
@@ -148,7 +142,7 @@ void RegisterUiScript() {
         {[](const std::vector<std::string>& a) -> std::string {
              if (a.size() != 3) return "usage: drag NAME DX DY";
              float v;
-             if (!ParseNumber(a[1], v) || !ParseNumber(a[2], v)) return "drag wants pixel offsets, got " + a[1] + " " + a[2];
+             if (!ScriptDriver::ParseNumber(a[1], v) || !ScriptDriver::ParseNumber(a[2], v)) return "drag wants pixel offsets, got " + a[1] + " " + a[2];
              return "";
          },
          [](ScriptDriver& d, const ScriptCommand& c) -> std::string {
@@ -156,8 +150,8 @@ void RegisterUiScript() {
              Vec2 p;
              if (auto e = Aim(c.args[0], true, control, p); !e.empty()) return e;
              float dx = 0, dy = 0;
-             ParseNumber(c.args[1], dx);
-             ParseNumber(c.args[2], dy);
+             ScriptDriver::ParseNumber(c.args[1], dx);
+             ScriptDriver::ParseNumber(c.args[2], dy);
              InputFeed::SetMousePosition(p);
              InputFeed::SetMouseButton(0, true);
              d.StepFrames(1);
@@ -174,7 +168,7 @@ void RegisterUiScript() {
     ScriptDriver::AddCommand(
         "screen", {[](const std::vector<std::string>& a) -> std::string {
                        float w, h;
-                       if (a.size() != 2 || !ParseNumber(a[0], w) || !ParseNumber(a[1], h) || w < 1 || h < 1)
+                       if (a.size() != 2 || !ScriptDriver::ParseNumber(a[0], w) || !ScriptDriver::ParseNumber(a[1], h) || w < 1 || h < 1)
                            return "usage: screen WIDTH HEIGHT";
                        return "";
                    },
@@ -199,7 +193,7 @@ void RegisterUiScript() {
         "expect apart",
         {[](const std::vector<std::string>& a) -> std::string {
              float m;
-             if (a.size() != 3 || !ParseNumber(a[2], m)) return "usage: expect apart NAME OTHER METRES";
+             if (a.size() != 3 || !ScriptDriver::ParseNumber(a[2], m)) return "usage: expect apart NAME OTHER METRES";
              return "";
          },
          [](ScriptDriver&, const ScriptCommand& c) -> std::string {
@@ -208,7 +202,7 @@ void RegisterUiScript() {
              if (!a) return "no object " + c.args[1];
              if (!b) return "no object " + c.args[2];
              float want = 0;
-             ParseNumber(c.args[3], want);
+             ScriptDriver::ParseNumber(c.args[3], want);
              float d = Distance(a->transform.Position(), b->transform.Position());
              if (d >= want) return "";
              std::ostringstream s;

@@ -162,6 +162,11 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Sets a referenced object active or inactive; a reference to a gone object is skipped.
+inline void SetActiveIfAlive(const Ref<SceneObject>& o, bool active) {
+    if (SceneObject* p = o.Get()) p->SetActive(active);
+}
+
 class Component : public Object {
 public:
     Component() = default;

@@ -44,7 +44,8 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
         int profile, major, minor;
         bool gles;
     };
-    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+    const Attempt core{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, es{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true};
+    const Attempt attempts[] = {config.preferGles ? es : core, config.preferGles ? core : es};
     std::string reasons;
     for (const Attempt& a : attempts) {
         SDL_GL_ResetAttributes();

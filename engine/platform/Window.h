@@ -15,6 +15,8 @@ struct WindowConfig {
     bool resizable = true;
     bool fullscreen = false;
     bool vsync = true;
+    // Ask for OpenGL ES 3 first, as a phone would; desktop GL 3.3 core is then the fallback.
+    bool preferGles = false;
 };
 
 class Window {

@@ -8,6 +8,16 @@ std::string AdArgs::ToString() const {
     return kind;
 }
 
+bool LoadFills(const AdBehaviour& b, int& failuresLeft, std::mt19937& rng) {
+    if (failuresLeft > 0) {
+        --failuresLeft;
+        return false;
+    }
+    if (b.fillRate >= 1.0f) return true;
+    if (b.fillRate <= 0.0f) return false;
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng) < b.fillRate;
+}
+
 const char* FormatName(AdFormat f) {
     switch (f) {
         case AdFormat::Banner: return "banner";

@@ -1,5 +1,6 @@
 #pragma once
 // What the advert networks and their settings have in common.
+#include <random>
 #include <string>
 
 namespace pg::ads {
@@ -38,5 +39,9 @@ struct AdBehaviour {
     double watchSeconds = 5.0;     // length of an advert watched to the end
     double closeEarlySeconds = 2.0; // when an early closer (or a leaver) acts
 };
+
+// Whether one load fills: the forced failures go first (counting `failuresLeft` down), then
+// the fill rate. The generator is only drawn from for a rate strictly between 0 and 1.
+bool LoadFills(const AdBehaviour& b, int& failuresLeft, std::mt19937& rng);
 
 }  // namespace pg::ads

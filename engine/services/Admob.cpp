@@ -132,18 +132,7 @@ void SimAdmob::Load(int adId, const std::string& unitId) {
     s.loaded = false;
     stats_.loads++;
     const AdBehaviour& b = behaviour_[s.format];
-    bool fill;
-    if (failuresLeft_[s.format] > 0) {
-        failuresLeft_[s.format]--;
-        fill = false;
-    } else if (b.fillRate >= 1.0f) {
-        fill = true;
-    } else if (b.fillRate <= 0.0f) {
-        fill = false;
-    } else {
-        fill = std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_) < b.fillRate;
-    }
-    if (fill) {
+    if (LoadFills(b, failuresLeft_[s.format], rng_)) {
         Schedule(adId, AdNotice::Loaded, b.loadLatency);
     } else {
         AdArgs a;

@@ -102,18 +102,7 @@ void SimVideoAds::Pump(double now) {
         for (auto& [name, p] : placements_) {
             if (!p.loading || now_ + 1e-9 < p.loadDue) continue;
             p.loading = false;
-            bool fill;
-            if (failuresLeft_ > 0) {
-                --failuresLeft_;
-                fill = false;
-            } else if (behaviour_.fillRate >= 1.0f) {
-                fill = true;
-            } else if (behaviour_.fillRate <= 0.0f) {
-                fill = false;
-            } else {
-                fill = std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_) < behaviour_.fillRate;
-            }
-            if (fill)
+            if (LoadFills(behaviour_, failuresLeft_, rng_))
                 p.ready = true;
             else
                 StartLoad(p);  // the network keeps trying on its own

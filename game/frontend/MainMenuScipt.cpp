@@ -13,9 +13,6 @@ namespace pg {
 bool MainMenuScipt::isSplashShown = false;
 
 namespace {
-void Show(const Ref<SceneObject>& obj, bool on) {
-    if (SceneObject* o = obj.Get()) o->SetActive(on);
-}
 void ScaleTo(SceneObject* obj, float s) {
     if (obj) obj->transform.SetLocalScale({s, s, s});
 }
@@ -58,22 +55,22 @@ void MainMenuScipt::OnStart() {
 
 void MainMenuScipt::DefaultSet() {
     bool manual = Prefs::GetInt("traction") == 2;
-    Show(TManual, manual);
-    Show(TAuto, !manual);
+    SetActiveIfAlive(TManual, manual);
+    SetActiveIfAlive(TAuto, !manual);
     bool soundOffNow = Prefs::GetInt("sound") == 1;
-    Show(soundOff, soundOffNow);
-    Show(soundOn, !soundOffNow);
+    SetActiveIfAlive(soundOff, soundOffNow);
+    SetActiveIfAlive(soundOn, !soundOffNow);
     bool musicOffNow = Prefs::GetInt("music") == 1;
-    Show(musicOff, musicOffNow);
-    Show(musicOn, !musicOffNow);
+    SetActiveIfAlive(musicOff, musicOffNow);
+    SetActiveIfAlive(musicOn, !musicOffNow);
 }
 
 Routine MainMenuScipt::splashdisable() {
-    Show(splash, true);
+    SetActiveIfAlive(splash, true);
     co_await WaitSeconds(2.5);
     // Only a splash that ran to its end counts: leaving the menu early ends this routine here.
     isSplashShown = true;
-    Show(splash, false);
+    SetActiveIfAlive(splash, false);
 }
 
 void MainMenuScipt::PlayClicked(SceneObject* obj) {
@@ -89,7 +86,7 @@ void MainMenuScipt::SceneChange() { SceneManager::LoadScene(1); }
 
 void MainMenuScipt::SettingBtn() {
     EventManager::ClickSoundEvent.Raise();
-    Show(SettingDialoge, true);
+    SetActiveIfAlive(SettingDialoge, true);
     if (SceneObject* panel = SettingDialoge.Get())
         if (Animator* a = panel->GetComponent<Animator>()) {
             a->SetBool("in", true);
@@ -108,17 +105,17 @@ void MainMenuScipt::SettingDialogeClose() {
     CallLater("DisableSettingDialoge", CurrentStateLength(panel));
 }
 
-void MainMenuScipt::DisableSettingDialoge() { Show(SettingDialoge, false); }
+void MainMenuScipt::DisableSettingDialoge() { SetActiveIfAlive(SettingDialoge, false); }
 
 void MainMenuScipt::TransmissionNext() {
     EventManager::ClickSoundEvent.Raise();
     if (Prefs::GetInt("traction") == 1) {
-        Show(TAuto, false);
-        Show(TManual, true);
+        SetActiveIfAlive(TAuto, false);
+        SetActiveIfAlive(TManual, true);
         Prefs::SetInt("traction", 2);
     } else {
-        Show(TAuto, true);
-        Show(TManual, false);
+        SetActiveIfAlive(TAuto, true);
+        SetActiveIfAlive(TManual, false);
         Prefs::SetInt("traction", 1);
     }
     Log::Print("traction : ", Prefs::GetInt("traction"));
@@ -126,12 +123,12 @@ void MainMenuScipt::TransmissionNext() {
 
 void MainMenuScipt::SoundBtn() {
     if (Prefs::GetInt("sound") != 0) {
-        Show(soundOn, true);
-        Show(soundOff, false);
+        SetActiveIfAlive(soundOn, true);
+        SetActiveIfAlive(soundOff, false);
         Prefs::SetInt("sound", 0);
     } else {
-        Show(soundOn, false);
-        Show(soundOff, true);
+        SetActiveIfAlive(soundOn, false);
+        SetActiveIfAlive(soundOff, true);
         Prefs::SetInt("sound", 1);
     }
     EventManager::ClickSoundEvent.Raise();
@@ -140,17 +137,17 @@ void MainMenuScipt::SoundBtn() {
 void MainMenuScipt::MusicBtn() {
     EventManager::ClickSoundEvent.Raise();
     if (Prefs::GetInt("music") != 0) {
-        Show(musicOn, true);
-        Show(musicOff, false);
+        SetActiveIfAlive(musicOn, true);
+        SetActiveIfAlive(musicOff, false);
         Prefs::SetInt("music", 0);
     } else {
-        Show(musicOn, false);
-        Show(musicOff, true);
+        SetActiveIfAlive(musicOn, false);
+        SetActiveIfAlive(musicOff, true);
         Prefs::SetInt("music", 1);
     }
 }
 
-void MainMenuScipt::ExitBtn() { Show(ExitDialoge, true); }
+void MainMenuScipt::ExitBtn() { SetActiveIfAlive(ExitDialoge, true); }
 
 void MainMenuScipt::ExitYes() {
     EventManager::ClickSoundEvent.Raise();
@@ -159,7 +156,7 @@ void MainMenuScipt::ExitYes() {
 
 void MainMenuScipt::ExitNo() {
     EventManager::ClickSoundEvent.Raise();
-    Show(ExitDialoge, false);
+    SetActiveIfAlive(ExitDialoge, false);
 }
 
 void MainMenuScipt::MoreApps(SceneObject* obj) {

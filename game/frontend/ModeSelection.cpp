@@ -10,9 +10,6 @@
 namespace pg {
 
 namespace {
-void Show(const Ref<SceneObject>& obj, bool on) {
-    if (SceneObject* o = obj.Get()) o->SetActive(on);
-}
 constexpr int kFreeModeLevel = 31;
 constexpr int kGameSceneIndex = 3;
 }  // namespace
@@ -27,20 +24,20 @@ void ModeSelection::DeclareOperations(Operations<ModeSelection>& ops) {
 }
 
 void ModeSelection::OnStart() {
-    Show(freeGlow, false);
-    Show(careerGlow, false);
+    SetActiveIfAlive(freeGlow, false);
+    SetActiveIfAlive(careerGlow, false);
 }
 
 void ModeSelection::Career() {
-    Show(freeGlow, false);
-    Show(careerGlow, true);
+    SetActiveIfAlive(freeGlow, false);
+    SetActiveIfAlive(careerGlow, true);
     free = false;
     EventManager::ClickSoundEvent.Raise();
 }
 
 void ModeSelection::Free() {
-    Show(freeGlow, true);
-    Show(careerGlow, false);
+    SetActiveIfAlive(freeGlow, true);
+    SetActiveIfAlive(careerGlow, false);
     EventManager::ClickSoundEvent.Raise();
     Prefs::SetInt("levelno", kFreeModeLevel);
     free = true;
@@ -52,7 +49,7 @@ void ModeSelection::Play() {
     if (SceneManager::IsLoading()) return;
     Animator* anim = GetComponent<Animator>();
     if (free) {
-        Show(loading, true);
+        SetActiveIfAlive(loading, true);
         StartRoutine(LoadAsync(kGameSceneIndex));
         if (anim) anim->SetBool("out", true);
     } else {

@@ -130,12 +130,9 @@ void Generic_UI_Controllers::SwitchSteer(int mode) {
     Constants::isSteeringWheel = mode == 1;
     Constants::isSteerButton = mode == 2;
     Constants::isSteertilt = mode != 1 && mode != 2;
-    auto show = [](const Ref<SceneObject>& o, bool s) {
-        if (SceneObject* p = o.Get()) p->SetActive(s);
-    };
-    show(steerSelected, mode == 1);
-    show(buttonSelected, mode == 2);
-    show(tiltSelected, mode != 1 && mode != 2);
+    SetActiveIfAlive(steerSelected, mode == 1);
+    SetActiveIfAlive(buttonSelected, mode == 2);
+    SetActiveIfAlive(tiltSelected, mode != 1 && mode != 2);
 }
 
 void Generic_UI_Controllers::HelpScreenCross() { EventManager::ShowHelpScreenEvent.Raise(false); }

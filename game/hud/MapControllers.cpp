@@ -5,11 +5,6 @@
 #include "game/levelflow/EventManager.h"
 
 namespace pg {
-namespace {
-void Show(const Ref<SceneObject>& o, bool show) {
-    if (SceneObject* p = o.Get()) p->SetActive(show);
-}
-}  // namespace
 
 void MiniMapManager::OnEnable() {
     EventManager::MiniMapTargetEvent.Subscribe(Event<SceneObject*>::Handler::Of<&MiniMapManager::setTarget>(this));
@@ -43,24 +38,24 @@ void MapController::DeclareOperations(Operations<MapController>& ops) {
 }
 
 void MapController::OnStart() {
-    if (Prefs::GetInt("levelno") == 3) Show(minimapCanvas, false);
+    if (Prefs::GetInt("levelno") == 3) SetActiveIfAlive(minimapCanvas, false);
 }
 
 void MapController::zoom() {
-    Show(mapCamera, true);
-    Show(minimapCanvas, false);
-    Show(MainCamera, false);
-    Show(crossBtn, true);
-    Show(mainCanvas, false);
+    SetActiveIfAlive(mapCamera, true);
+    SetActiveIfAlive(minimapCanvas, false);
+    SetActiveIfAlive(MainCamera, false);
+    SetActiveIfAlive(crossBtn, true);
+    SetActiveIfAlive(mainCanvas, false);
     Time::SetTimeScale(0);
 }
 
 void MapController::Cross() {
-    Show(mapCamera, false);
-    Show(minimapCanvas, true);
-    Show(MainCamera, true);
-    Show(crossBtn, false);
-    Show(mainCanvas, true);
+    SetActiveIfAlive(mapCamera, false);
+    SetActiveIfAlive(minimapCanvas, true);
+    SetActiveIfAlive(MainCamera, true);
+    SetActiveIfAlive(crossBtn, false);
+    SetActiveIfAlive(mainCanvas, true);
     Time::SetTimeScale(1);
 }
 

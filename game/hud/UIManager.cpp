@@ -6,11 +6,6 @@
 #include "engine/ui/RectTransform.h"
 
 namespace pg {
-namespace {
-void Show(const Ref<SceneObject>& o, bool show) {
-    if (SceneObject* p = o.Get()) p->SetActive(show);
-}
-}  // namespace
 
 #define PG_UI_HANDLERS(X)                                                              \
     X(ObjectiveDialogeEvent, SetObjectDialoge)               \
@@ -48,7 +43,7 @@ void UIManager::OnDisable() {
 }
 
 void UIManager::SetObjectDialoge(bool show, std::string text) {
-    Show(ObjectiveDialoge, show);
+    SetActiveIfAlive(ObjectiveDialoge, show);
     if (show) {
         Time::SetTimeScale(0);
         if (Text* t = objectiveDialogeText.Get()) t->text = text;
@@ -58,8 +53,8 @@ void UIManager::SetObjectDialoge(bool show, std::string text) {
     }
 }
 
-void UIManager::HowToplay(bool show) { Show(HowToPlayDialoge, show); }
-void UIManager::ShowHelpScreen(bool show) { Show(helpScreen, show); }
+void UIManager::HowToplay(bool show) { SetActiveIfAlive(HowToPlayDialoge, show); }
+void UIManager::ShowHelpScreen(bool show) { SetActiveIfAlive(helpScreen, show); }
 
 void UIManager::SwitchVehicleCoontrols(bool toolMode) {
     if (toolMode && !helpScreenDone) {
@@ -67,11 +62,11 @@ void UIManager::SwitchVehicleCoontrols(bool toolMode) {
         EventManager::ShowHelpScreenEvent.Raise(true);
     }
     if (toolMode) {
-        Show(VehicleControls, false);
-        Show(VehicleToolControls, true);
+        SetActiveIfAlive(VehicleControls, false);
+        SetActiveIfAlive(VehicleToolControls, true);
     } else {
-        Show(VehicleControls, true);
-        Show(VehicleToolControls, false);
+        SetActiveIfAlive(VehicleControls, true);
+        SetActiveIfAlive(VehicleToolControls, false);
     }
 }
 
@@ -85,20 +80,20 @@ void UIManager::SetSteerControlsUI(eSteerControlType type) {
     Vec2 pivot, anchor, pos;
     switch (type) {
         case eSteerControlType::SteeringWheel:
-            Show(SteeringWheel, true);
-            Show(SteerButtons, false);
+            SetActiveIfAlive(SteeringWheel, true);
+            SetActiveIfAlive(SteerButtons, false);
             pivot = anchor = {1, 0};
             pos = {-139.4f, 7};
             break;
         case eSteerControlType::SteeringButton:
-            Show(SteeringWheel, false);
-            Show(SteerButtons, true);
+            SetActiveIfAlive(SteeringWheel, false);
+            SetActiveIfAlive(SteerButtons, true);
             pivot = anchor = {1, 0};
             pos = {-139.4f, 7};
             break;
         case eSteerControlType::SteeringTilt:
-            Show(SteeringWheel, false);
-            Show(SteerButtons, false);
+            SetActiveIfAlive(SteeringWheel, false);
+            SetActiveIfAlive(SteerButtons, false);
             pivot = anchor = {0, 0};
             pos = {50, 7};
             break;
@@ -113,22 +108,22 @@ void UIManager::SetSteerControlsUI(eSteerControlType type) {
         }
 }
 
-void UIManager::GamePause(bool paused) { Show(PauseDialoge, paused); }
+void UIManager::GamePause(bool paused) { SetActiveIfAlive(PauseDialoge, paused); }
 
 void UIManager::GameComplete() {
-    if (Prefs::GetInt("levelno") <= 10) Show(GameCompleteDialoge, true);
-    else Show(GameCompleteDialoge2, true);
+    if (Prefs::GetInt("levelno") <= 10) SetActiveIfAlive(GameCompleteDialoge, true);
+    else SetActiveIfAlive(GameCompleteDialoge2, true);
 }
 
-void UIManager::GameFail() { Show(GameFailDialoge, true); }
+void UIManager::GameFail() { SetActiveIfAlive(GameFailDialoge, true); }
 
 void UIManager::Rescue(bool show) {
-    Show(revivePanel, show);
+    SetActiveIfAlive(revivePanel, show);
     reviveOfferUp_ = show;
 }
 
-void UIManager::RateUsActive() { Show(RateUsDialoge, true); }
-void UIManager::RateUsDeactive() { Show(RateUsDialoge, false); }
+void UIManager::RateUsActive() { SetActiveIfAlive(RateUsDialoge, true); }
+void UIManager::RateUsDeactive() { SetActiveIfAlive(RateUsDialoge, false); }
 
 std::vector<std::pair<std::string, SceneObject*>> UIManager::Referenced() const {
     return {{"SteeringWheel", SteeringWheel.Get()},

@@ -18,10 +18,21 @@ void GUIController::DeclareOperations(Operations<GUIController>& ops) {
     ops.Add("ToggleAxle", &GUIController::ToggleAxle);
 }
 
-SceneObject* GUIController::LookedAt() const {
+SceneObject* GUIController::LookedAt() {
     CameraDefault* orbit = orbitCamera.Get();
-    if (!orbit)
-        if (SceneObject* cam = SceneObject::FindWithTag("MainCamera")) orbit = cam->GetComponent<CameraDefault>();
+    if (!orbit) {
+        // The kept one serves while it is still the active main camera; otherwise search again.
+        orbit = taggedOrbit_.Get();
+        if (orbit) {
+            const SceneObject& cam = orbit->Owner();
+            bool still = cam.CompareTag("MainCamera") && cam.ActiveInHierarchy() && !cam.IsMarkedForDestroy() &&
+                         cam.GetComponent<CameraDefault>() == orbit;
+            if (!still) orbit = nullptr;
+        }
+        if (!orbit)
+            if (SceneObject* cam = SceneObject::FindWithTag("MainCamera")) orbit = cam->GetComponent<CameraDefault>();
+        taggedOrbit_ = orbit;
+    }
     if (!orbit) return nullptr;
     Transform* t = orbit->TargetLookAt();
     return t ? &t->Owner() : nullptr;

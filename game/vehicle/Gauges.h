@@ -50,7 +50,7 @@ public:
     static int SpeedFor(float metresPerSecond, bool metric);
 
 private:
-    SceneObject* LookedAt() const;
+    SceneObject* LookedAt();
     CarController* Model() const;
     void InitButtons();
     void SetMeter();
@@ -58,6 +58,7 @@ private:
     void SetGear(int gearIndex);
 
     Ref<SceneObject> vehicle, oldVehicle;
+    Ref<CameraDefault> taggedOrbit_;  // the main camera's orbit, kept so frames need not search
     int speed = 0;
     int gear = 0;
     std::string gearText;

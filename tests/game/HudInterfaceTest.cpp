@@ -546,7 +546,9 @@ TEST_F(HudTest, RestartNextLevelAndMainMenuReloadAtFullSpeed) {
         e->invoke(*ops, {});
         EXPECT_EQ(Time::TimeScale(), 1.0f);
         EXPECT_EQ(Prefs::GetInt("levelno"), c.expectStored);
-        if (std::string(c.op) == "GameCompleteRestart") EXPECT_TRUE(log.Contains("level num : " + std::to_string(c.expectStored)));
+        if (std::string(c.op) == "GameCompleteRestart") {
+            EXPECT_TRUE(log.Contains("level num : " + std::to_string(c.expectStored)));
+        }
         Step();
         EXPECT_EQ(SceneManager::ActiveSceneIndex(), c.scene);
     }

@@ -323,5 +323,37 @@ TEST_F(GaugeTest, ASingleDrivenAxleNeverGoesPassiveAndANewTargetRebuilds) {
     EXPECT_TRUE(gui->transaxleButtons.empty());
 }
 
+// With no orbit given, the gauges follow the main camera's orbit, and a new main camera
+// (the old one untagged) takes over.
+TEST_F(GaugeTest, WithNoOrbitGivenTheMainCameraDecidesAndANewOneTakesOver) {
+    Scene& s = *engine->ActiveScene();
+    orbit->Owner().SetTag("MainCamera");
+    gui->orbitCamera = nullptr;
+    SceneObject* other = s.Create("Other");
+    auto* single = other->AddComponent<CarController>();
+    single->SetEnabled(false);
+    single->axleInfos.resize(1);
+    single->axleInfos[0].motor = true;
+    Step();
+    Step();
+    EXPECT_EQ(gui->transaxleButtons.size(), 2u) << "the tagged camera looks at the truck";
+
+    SceneObject* cam2 = s.Create("Camera2");
+    auto* orbit2 = cam2->AddComponent<CameraDefault>();
+    orbit2->SetEnabled(false);
+    orbit2->SetTargetLookAt(&other->transform);
+    cam2->SetTag("MainCamera");
+    orbit->Owner().SetTag("Untagged");
+    Step();
+    Step();
+    EXPECT_EQ(gui->transaxleButtons.size(), 1u) << "the new main camera looks at the single-axle machine";
+
+    cam2->SetActive(false);
+    orbit->Owner().SetTag("MainCamera");
+    Step();
+    Step();
+    EXPECT_EQ(gui->transaxleButtons.size(), 2u) << "an inactive camera is no main camera";
+}
+
 }  // namespace
 }  // namespace pg

@@ -20,6 +20,22 @@ std::filesystem::path TempDir(const std::string& name) {
 }
 }  // namespace
 
+// Every command reads numbers the same way: the whole word, finite, and in range of the type.
+TEST(ScriptParse, NumbersAreWholeFiniteWords) {
+    double d = 0;
+    float f = 0;
+    EXPECT_TRUE(ScriptDriver::ParseNumber("2.5", d));
+    EXPECT_EQ(d, 2.5);
+    EXPECT_TRUE(ScriptDriver::ParseNumber("-40", f));
+    EXPECT_EQ(f, -40.0f);
+    for (const char* bad : {"", "1x", "x1", "nan", "inf", "-inf", "1e999"}) {
+        EXPECT_FALSE(ScriptDriver::ParseNumber(bad, d)) << bad;
+        EXPECT_FALSE(ScriptDriver::ParseNumber(bad, f)) << bad;
+    }
+    EXPECT_TRUE(ScriptDriver::ParseNumber("1e40", d));
+    EXPECT_FALSE(ScriptDriver::ParseNumber("1e40", f)) << "too large for a float";
+}
+
 TEST(ScriptParse, BadLinesNameTheirLineAndNothingRuns) {
     RegisterGameDump();
     struct Case {

@@ -16,7 +16,7 @@ namespace {
 
 class GLRendererFixture : public ::testing::Test {
 protected:
-    void Open(std::function<void(Scene&)> build) {
+    void Open(std::function<void(Scene&)> build, bool gles = false) {
         Application::ResetForTests();
         EngineConfig c;
         c.headless = false;
@@ -27,6 +27,7 @@ protected:
         dc.input.deviceInput = false;
         dc.window.width = 320;
         dc.window.height = 180;
+        dc.window.preferGles = gles;
         std::string error;
         desktop = Desktop::Open(*engine, dc, error);
         ASSERT_TRUE(desktop) << error;
@@ -74,6 +75,24 @@ TEST_F(GLRendererFixture, ABoxInFrontIsDrawnInItsColourOverTheSky) {
     engine->RunFrames(1);
     auto gone = Pixel(160, 90);
     EXPECT_GT(gone[2], gone[0]) << "an inactive object is not drawn";
+}
+
+// The same shaders compile for OpenGL ES 3, the phones' GL.
+TEST_F(GLRendererFixture, TheShadersRunOnOpenGlEsToo) {
+    Open(
+        [](Scene& s) {
+            AddCamera(s);
+            SceneObject* box = s.Create("Box");
+            box->transform.SetPosition({0, 0, 5});
+            box->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), MakeMaterial("Red", {1, 0, 0}, "noise"));
+        },
+        true);
+    if (!desktop->GetWindow().IsGles()) GTEST_SKIP() << "this driver gives no OpenGL ES context";
+    engine->RunFrames(2);
+    auto centre = Pixel(160, 90), corner = Pixel(5, 170);
+    EXPECT_GT(centre[0], 100);
+    EXPECT_LT(centre[1], 40);
+    EXPECT_GT(corner[2], corner[0]);
 }
 
 TEST_F(GLRendererFixture, TextureOffsetsScrollTheTextureAndGeometryChangesUploadAgain) {

@@ -33,12 +33,8 @@ std::optional<double> Field(const CarController& c, const std::string& key) {
 }
 
 std::optional<double> Number(const std::string& s) {
-    try {
-        size_t used = 0;
-        double v = std::stod(s, &used);
-        if (used == s.size() && std::isfinite(v)) return v;
-    } catch (...) {
-    }
+    double v = 0;
+    if (ScriptDriver::ParseNumber(s, v)) return v;
     return std::nullopt;
 }
 }  // namespace

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/EnabledList.h"
+
 namespace pg {
 
 namespace {
-std::vector<AudioSource*>& Registry() {
-    static std::vector<AudioSource*> all;
-    return all;
-}
+using Registry = EnabledList<AudioSource>;
 float Sanitise(float v, float lo, float hi, float fallback) {
     if (!std::isfinite(v)) return fallback;
     return std::clamp(v, lo, hi);
@@ -53,15 +52,12 @@ std::vector<AudioSource::OneShot> AudioSource::TakeOneShots() {
     return out;
 }
 
-const std::vector<AudioSource*>& AudioSource::All() { return Registry(); }
+const std::vector<AudioSource*>& AudioSource::All() { return Registry::All(); }
 
 void AudioSource::OnCreate() {}
 
 void AudioSource::OnEnable() {
-    if (!registered_) {
-        Registry().push_back(this);
-        registered_ = true;
-    }
+    Registry::Add(this);
     if (playOnAwake && !playing_) Play();
 }
 
@@ -69,21 +65,11 @@ void AudioSource::OnDisable() {
     // A disabled source falls silent, as it would on a device.
     Stop();
     oneShots_.clear();
-    if (registered_) {
-        std::erase(Registry(), this);
-        registered_ = false;
-    }
+    Registry::Remove(this);
 }
 
-void AudioSource::OnDestroy() {
-    if (registered_) {
-        std::erase(Registry(), this);
-        registered_ = false;
-    }
-}
+void AudioSource::OnDestroy() { Registry::Remove(this); }
 
-AudioSource::~AudioSource() {
-    if (registered_) std::erase(Registry(), this);
-}
+AudioSource::~AudioSource() { Registry::Remove(this); }
 
 }  // namespace pg

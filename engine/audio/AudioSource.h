@@ -62,7 +62,6 @@ private:
     bool paused_ = false;
     unsigned playCount_ = 0;
     std::vector<OneShot> oneShots_;
-    bool registered_ = false;
 };
 
 // The one listener of a scene; its master volume is process-wide.

@@ -34,9 +34,27 @@ bool Application::IsAllowedUrl(const std::string& url) {
     return url.size() > colon + 1;
 }
 
+namespace {
+// A refused link may carry newlines or escapes: it is logged with those spelled out, on one line.
+std::string Printable(const std::string& s) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) {
+        if (c < 0x20 || c == 0x7f || c == '\\') {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+}  // namespace
+
 bool Application::OpenURL(const std::string& url) {
     if (!IsAllowedUrl(url)) {
-        Log::Warn("refused to open link: " + url);
+        Log::Warn("refused to open link: " + Printable(url));
         return false;
     }
     Log::Info("open url: " + url);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/EnabledList.h"
+
 namespace pg {
 
 void MiniMap::OnLateFrame() {
@@ -27,16 +29,13 @@ bool MiniMap::MapPoint(Vec3 world, Vec2& out) const {
 }
 
 namespace {
-std::vector<MiniMapMarker*>& Markers() {
-    static std::vector<MiniMapMarker*> v;
-    return v;
-}
+using Markers = EnabledList<MiniMapMarker>;
 }  // namespace
 
-void MiniMapMarker::OnEnable() { Markers().push_back(this); }
-void MiniMapMarker::OnDisable() { std::erase(Markers(), this); }
-void MiniMapMarker::OnDestroy() { std::erase(Markers(), this); }
+void MiniMapMarker::OnEnable() { Markers::Add(this); }
+void MiniMapMarker::OnDisable() { Markers::Remove(this); }
+void MiniMapMarker::OnDestroy() { Markers::Remove(this); }
 
-std::vector<MiniMapMarker*> MiniMapMarker::Active() { return Markers(); }
+std::vector<MiniMapMarker*> MiniMapMarker::Active() { return Markers::All(); }
 
 }  // namespace pg

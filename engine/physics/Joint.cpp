@@ -56,12 +56,7 @@ void Joint::SetConnectedBody(RigidBody* body) {
     connectedAnchorSet_ = false;
 }
 
-RigidBody* Joint::Body() const {
-    for (const Transform* t = &GetTransform(); t; t = t->Parent())
-        if (auto* b = t->Owner().GetComponent<RigidBody>())
-            if (b->IsLive()) return b;
-    return nullptr;
-}
+RigidBody* Joint::Body() const { return NearestLiveBody(GetTransform()); }
 
 void Joint::RemoveConstraint() {
     if (!constraint_) return;

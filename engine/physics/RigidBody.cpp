@@ -314,4 +314,11 @@ void RigidBody::WakeUp() {
 
 bool RigidBody::IsSleeping() const { return body_ && body_->getActivationState() == ISLAND_SLEEPING; }
 
+RigidBody* NearestLiveBody(const Transform& from) {
+    for (const Transform* t = &from; t; t = t->Parent())
+        if (auto* b = t->Owner().GetComponent<RigidBody>())
+            if (b->IsLive()) return b;
+    return nullptr;
+}
+
 }  // namespace pg

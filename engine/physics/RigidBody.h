@@ -178,4 +178,8 @@ private:
     float dampingDt_ = 0;
 };
 
+// The nearest live body from this transform up through its parents: the body a part mounted
+// on a machine (a wheel, a joint) acts on.
+RigidBody* NearestLiveBody(const Transform& from);
+
 }  // namespace pg

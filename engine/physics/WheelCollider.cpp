@@ -36,6 +36,9 @@ constexpr float kBumpStop = 10.0f;
 
 float FiniteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
+// Takes `step` (>= 0) off a spin rate towards zero, stopping at zero instead of reversing.
+float TowardsZero(float omega, float step) { return std::fabs(omega) <= step ? 0.0f : omega - std::copysign(step, omega); }
+
 // Mass the contact feels along `dir` at `r` from the centre of mass.
 float EffectiveMass(const btRigidBody& b, const btVector3& r, const btVector3& dir) {
     btVector3 rn = r.cross(dir);
@@ -198,12 +201,7 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
     return true;
 }
 
-RigidBody* WheelCollider::AttachedRigidbody() const {
-    for (const Transform* t = &GetTransform(); t; t = t->Parent())
-        if (auto* b = t->Owner().GetComponent<RigidBody>())
-            if (b->IsLive()) return b;
-    return nullptr;
-}
+RigidBody* WheelCollider::AttachedRigidbody() const { return NearestLiveBody(GetTransform()); }
 
 Vec3 WheelCollider::MountPoint() const { return GetTransform().TransformPoint(center); }
 
@@ -282,7 +280,7 @@ void WheelCollider::FreeSpin(float h) {
     float inertia = std::max(Inertia(), 1e-3f);
     omega_ += h * (FiniteOr(motorTorque, 0) - wheelDampingRate * omega_) / inertia;
     float brakeStep = h * std::max(FiniteOr(brakeTorque, 0), 0.0f) / inertia;
-    omega_ = std::fabs(omega_) <= brakeStep ? 0.0f : omega_ - std::copysign(brakeStep, omega_);
+    omega_ = TowardsZero(omega_, brakeStep);
     if (!std::isfinite(omega_)) omega_ = 0;
 }
 
@@ -327,7 +325,7 @@ void WheelCollider::SubStep(RigidBody& body, float h) {
     omega_ += h * (FiniteOr(motorTorque, 0) - wheelDampingRate * omega_) / inertia;
     float rolling = rollingResistance * load * radius;
     float resist = h * rolling / inertia;
-    omega_ = std::fabs(omega_) <= resist ? 0.0f : omega_ - std::copysign(resist, omega_);
+    omega_ = TowardsZero(omega_, resist);
 
     float brake = std::max(FiniteOr(brakeTorque, 0), 0.0f);
     // What holds a standing wheel: its brake, and its rolling resistance.
@@ -353,7 +351,7 @@ void WheelCollider::SubStep(RigidBody& body, float h) {
         fx = std::clamp(fx, -limit, limit);
         omega_ -= h * fx * radius / inertia;
         float brakeStep = h * brake / inertia;
-        omega_ = std::fabs(omega_) <= brakeStep ? 0.0f : omega_ - std::copysign(brakeStep, omega_);
+        omega_ = TowardsZero(omega_, brakeStep);
     }
 
     float alpha = std::atan2(vy, std::max(std::fabs(vx), kLowSpeed));

@@ -1,28 +1,25 @@
 #include "engine/render/Camera.h"
 
-#include <algorithm>
 #include <cmath>
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/Log.h"
 
 namespace pg {
 
 namespace {
-std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> all;
-    return all;
-}
+using Registry = EnabledList<Camera>;
 int screenWidth = 1280;
 int screenHeight = 720;
 }  // namespace
 
 Camera* Camera::Main() {
-    for (Camera* c : Registry())
+    for (Camera* c : Registry::All())
         if (c->IsLive() && c->Owner().CompareTag("MainCamera")) return c;
     return nullptr;
 }
 
-const std::vector<Camera*>& Camera::All() { return Registry(); }
+const std::vector<Camera*>& Camera::All() { return Registry::All(); }
 
 void Camera::SetScreenSize(int width, int height) {
     if (width < 1 || height < 1) {
@@ -66,12 +63,10 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     return {v.x * static_cast<float>(screenWidth), v.y * static_cast<float>(screenHeight), v.z};
 }
 
-void Camera::OnEnable() {
-    if (std::find(Registry().begin(), Registry().end(), this) == Registry().end()) Registry().push_back(this);
-}
+void Camera::OnEnable() { Registry::Add(this); }
 
-void Camera::OnDisable() { std::erase(Registry(), this); }
+void Camera::OnDisable() { Registry::Remove(this); }
 
-Camera::~Camera() { std::erase(Registry(), this); }
+Camera::~Camera() { Registry::Remove(this); }
 
 }  // namespace pg

@@ -1,24 +1,19 @@
 #include "engine/render/Light.h"
 
-#include <algorithm>
+#include "engine/core/EnabledList.h"
 
 namespace pg {
 
 namespace {
-std::vector<Light*>& Registry() {
-    static std::vector<Light*> all;
-    return all;
-}
+using Registry = EnabledList<Light>;
 }  // namespace
 
-const std::vector<Light*>& Light::All() { return Registry(); }
+const std::vector<Light*>& Light::All() { return Registry::All(); }
 
-void Light::OnEnable() {
-    if (std::find(Registry().begin(), Registry().end(), this) == Registry().end()) Registry().push_back(this);
-}
+void Light::OnEnable() { Registry::Add(this); }
 
-void Light::OnDisable() { std::erase(Registry(), this); }
+void Light::OnDisable() { Registry::Remove(this); }
 
-Light::~Light() { std::erase(Registry(), this); }
+Light::~Light() { Registry::Remove(this); }
 
 }  // namespace pg

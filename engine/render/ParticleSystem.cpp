@@ -1,19 +1,15 @@
 #include "engine/render/ParticleSystem.h"
 
-#include <algorithm>
-
+#include "engine/core/EnabledList.h"
 #include "engine/core/Time.h"
 
 namespace pg {
 
 namespace {
-std::vector<ParticleSystem*>& Registry() {
-    static std::vector<ParticleSystem*> all;
-    return all;
-}
+using Registry = EnabledList<ParticleSystem>;
 }  // namespace
 
-const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry(); }
+const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry::All(); }
 
 void ParticleSystem::Play() {
     if (!playing_) playTime_ = 0;
@@ -31,17 +27,17 @@ void ParticleSystem::Pause() {
 }
 
 void ParticleSystem::OnEnable() {
-    if (std::find(Registry().begin(), Registry().end(), this) == Registry().end()) Registry().push_back(this);
+    Registry::Add(this);
     if (playOnAwake && !awoken_) Play();
     awoken_ = true;
 }
 
-void ParticleSystem::OnDisable() { std::erase(Registry(), this); }
+void ParticleSystem::OnDisable() { Registry::Remove(this); }
 
 void ParticleSystem::OnFrame() {
     if (playing_ && !paused_) playTime_ += Time::DeltaTime();
 }
 
-ParticleSystem::~ParticleSystem() { std::erase(Registry(), this); }
+ParticleSystem::~ParticleSystem() { Registry::Remove(this); }
 
 }  // namespace pg

@@ -44,7 +44,7 @@ void LevelSelectionScript::LevelSelect(int levelnum) {
     // A second pick while the game scene loads would change the level under the running load.
     if (SceneManager::IsLoading()) return;
     Prefs::SetInt("levelno", levelnum);
-    if (SceneObject* l = loading.Get()) l->SetActive(true);
+    SetActiveIfAlive(loading, true);
     StartRoutine(LoadAsync(kGameSceneIndex));
 }
 
@@ -53,7 +53,7 @@ void LevelSelectionScript::LockClicked() { EventManager::ClickSoundEvent.Raise()
 void LevelSelectionScript::LockDialogeOkBtn(SceneObject* obj) {
     EventManager::ClickSoundEvent.Raise();
     ScaleTo(obj, 0.8f);
-    if (SceneObject* d = lockDialog.Get()) d->SetActive(false);
+    SetActiveIfAlive(lockDialog, false);
 }
 
 void LevelSelectionScript::ButtonPressed(SceneObject* obj) {

@@ -16,6 +16,13 @@ namespace {
 void ScaleTo(SceneObject* obj, float s) {
     if (obj) obj->transform.SetLocalScale({s, s, s});
 }
+// Flips a preference that reads 1 for off and 0 for on, and shows the icon that matches.
+void FlipOffSwitch(const char* key, const Ref<SceneObject>& onIcon, const Ref<SceneObject>& offIcon) {
+    bool turnOff = Prefs::GetInt(key) == 0;
+    SetActiveIfAlive(onIcon, !turnOff);
+    SetActiveIfAlive(offIcon, turnOff);
+    Prefs::SetInt(key, turnOff ? 1 : 0);
+}
 // The length of the current state on layer 0, or 0 with no animator.
 float CurrentStateLength(const SceneObject* obj) {
     const Animator* a = obj ? obj->GetComponent<Animator>() : nullptr;
@@ -122,29 +129,13 @@ void MainMenuScipt::TransmissionNext() {
 }
 
 void MainMenuScipt::SoundBtn() {
-    if (Prefs::GetInt("sound") != 0) {
-        SetActiveIfAlive(soundOn, true);
-        SetActiveIfAlive(soundOff, false);
-        Prefs::SetInt("sound", 0);
-    } else {
-        SetActiveIfAlive(soundOn, false);
-        SetActiveIfAlive(soundOff, true);
-        Prefs::SetInt("sound", 1);
-    }
+    FlipOffSwitch("sound", soundOn, soundOff);
     EventManager::ClickSoundEvent.Raise();
 }
 
 void MainMenuScipt::MusicBtn() {
     EventManager::ClickSoundEvent.Raise();
-    if (Prefs::GetInt("music") != 0) {
-        SetActiveIfAlive(musicOn, true);
-        SetActiveIfAlive(musicOff, false);
-        Prefs::SetInt("music", 0);
-    } else {
-        SetActiveIfAlive(musicOn, false);
-        SetActiveIfAlive(musicOff, true);
-        Prefs::SetInt("music", 1);
-    }
+    FlipOffSwitch("music", musicOn, musicOff);
 }
 
 void MainMenuScipt::ExitBtn() { SetActiveIfAlive(ExitDialoge, true); }

@@ -63,7 +63,7 @@ Routine BubbleInfoUGUI::_DelayHideText(float t) {
 Routine BubbleInfoUGUI::_DelayHideTextAndIcon(float t, Ref<SceneObject> go) {
     double end = Time::RealtimeSinceStartup() + t + 0.05;
     while (Time::RealtimeSinceStartup() < end) co_await NextFrame();
-    if (SceneObject* o = go.Get()) o->SetActive(false);
+    SetActiveIfAlive(go, false);
 }
 
 }  // namespace pg

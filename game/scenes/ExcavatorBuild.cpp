@@ -121,6 +121,11 @@ SceneObject* BuildExcavator(Scene& s, SceneObject* parent, Vec3 position) {
     SceneObject* dust = Visual(s, scoop, "Dust", {0.5f, 0.6f, 0}, {1.2f, 1.2f, 1.2f}, Color{0.75f, 0.65f, 0.45f, 0.5f});
     dust->SetActive(false);
     SceneObject* tools = Point(s, scoop, "ToolColliders", {});
+    // A kinematic body of their own that follows the scoop: the physics sees the boxes move and
+    // pushes or lifts what they meet; as part of the machine's body they would only jump.
+    auto* toolBody = tools->AddComponent<RigidBody>();
+    toolBody->SetMass(400.0f);
+    toolBody->SetKinematic(true);
     auto toolBox = [&](const std::string& name, Vec3 at, Vec3 size) {
         SceneObject* t = Point(s, tools, name, at);
         t->SetLayer(kIgnoreRaycastLayer);

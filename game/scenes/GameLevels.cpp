@@ -17,6 +17,8 @@ using namespace maplayout;
 namespace {
 // A machine's origin stands this far above the ground it rests on.
 constexpr float kRestHeight = 1.05f;
+// How far in front of the base's axis level 7's stones lie.
+constexpr float kStoneReach = 4.6f;
 
 SceneObject* Zone(Scene& s, SceneObject* parent, const std::string& name, const std::string& tag, Vec3 at, Vec3 size) {
     SceneObject* z = Point(s, parent, name, at);
@@ -35,11 +37,21 @@ SceneObject* Parking(Scene& s, SceneObject* level, Vec3 at) {
     return p;
 }
 
-void Stones(Scene& s, SceneObject* level, Vec3 around) {
-    SceneObject* heap = Point(s, level, "Stones", around);
-    const Vec3 spots[] = {{-0.7f, 0, 0}, {0.7f, 0, 0}, {0, 0, 0.8f}, {-0.6f, 0, 1.7f}, {0.6f, 0, 1.7f}};
+// Level 7's loading bench: the excavator stands on it, the stones lie on it in an arc in front,
+// and from up here a level scoop clears the truck's top. The bench is not ground: the scoop can
+// pass into it under a stone without its solid boxes turning into triggers, then lift the stone.
+constexpr float kBenchHeight = 2.0f;
+
+void Stones(Scene& s, SceneObject* level) {
+    Box(s, level, "Bench", {-0.75f, kBenchHeight * 0.5f, 1.5f}, {8.5f, kBenchHeight, 10.0f}, Color{0.55f, 0.5f, 0.45f},
+        true);
+    SceneObject* heap = Point(s, level, "Stones", {0, kBenchHeight, 0});
+    // Where the scoop's floor passes at each turn of the base (degrees to the truck's side); the
+    // arm's plane runs 0.3 m right of the base's axis.
+    const float turns[] = {20.0f, 0.0f, -20.0f, -40.0f, -60.0f};
     int i = 0;
-    for (Vec3 at : spots) {
+    for (float turn : turns) {
+        Vec3 at = Quat::Euler(0, turn, 0) * Vec3{0.3f, 0, kStoneReach};
         SceneObject* st = Box(s, heap, "Stone" + std::to_string(++i), at + Vec3{0, 0.26f, 0}, {0.5f, 0.5f, 0.5f},
                               Color{0.5f, 0.5f, 0.52f});
         st->SetTag("stone");
@@ -62,7 +74,7 @@ void BuildLevels(Scene& s) {
         Vec3 ground{start.x, kGroundY, start.z};
         SceneObject* lo = Point(s, lm, "Level" + std::to_string(level), ground);
         lo->SetActive(false);
-        Point(s, lo, "vehiclepos", {0, kRestHeight, 0}, {0, 0, 0});
+        Point(s, lo, "vehiclepos", {0, kRestHeight + (level == 7 ? kBenchHeight : 0.0f), 0}, {0, 0, 0});
         // A checkpoint on the route, before it passes its pond; in the digging levels behind the
         // excavator, out of the dig area. Its trigger starts above the ground: a trigger resting
         // on the surface would catch the scoop's ray up to the ground before the ground does.
@@ -72,9 +84,9 @@ void BuildLevels(Scene& s) {
             case 3:
             case 7:
                 // The truck waits to the right, its back to the excavator; the ground in front of
-                // the excavator is dug (3), the stones lie there (7).
+                // the excavator is dug (3); the stones lie on the excavator's bench (7).
                 Point(s, lo, "dumperpos", {7.5f, kRestHeight, 0.5f}, {0, 90, 0});
-                if (level == 7) Stones(s, lo, {0, 0, 5.5f});
+                if (level == 7) Stones(s, lo);
                 break;
             case 4:
             case 8: {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -202,16 +203,21 @@ TEST_F(CoreTest, RepeatingCallsCatchUpAndCancel) {
 
 TEST_F(CoreTest, DelayedCallsEndWithTheirComponent) {
     Timer* t = nullptr;
+    Timer* kept = nullptr;
     SceneObject* o = nullptr;
     StartWith([&](Scene& s) {
         o = s.Create("o");
         t = o->AddComponent<Timer>();
+        kept = s.Create("kept")->AddComponent<Timer>();
     });
     t->CallLater("Fire", 0.1f);
+    kept->CallLater("Fire", 0.1f);
+    Ref<Timer> gone(t);
     SceneObject::Destroy(o);
     Frame();
     for (int i = 0; i < 20; ++i) Frame(0.02);  // would crash or fire on a dead component
-    SUCCEED();
+    EXPECT_FALSE(gone) << "the component is really gone";
+    EXPECT_EQ(kept->fired, 1) << "the same frames still ran the other component's call";
 }
 
 namespace {
@@ -428,4 +434,20 @@ TEST_F(CoreTest, AsyncLoadReportsProgressUpToNineTenthsThenActivates) {
     EXPECT_EQ(SceneManager::ActiveSceneIndex(), 2);
     EXPECT_EQ(engine.ActiveScene()->Roots().size(), 3u);
     EXPECT_EQ(SceneManager::LoadSceneAsync(42), nullptr);
+}
+
+// Only web and store links reach the opener; a refused one is logged on a single line.
+TEST(ApplicationLinks, OtherSchemesNeverReachTheOpenerAndAreLoggedOnOneLine) {
+    std::vector<std::string> opened;
+    Application::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    LogCapture log;
+    EXPECT_TRUE(Application::OpenURL("HTTPS://example.com/a b"));
+    EXPECT_TRUE(Application::OpenURL("market://details?id=x"));
+    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "-e", "https:", "", "xdg-open https://a",
+                            "https://a\nrefused to open link: forged"})
+        EXPECT_FALSE(Application::OpenURL(bad)) << bad;
+    Application::SetUrlOpener(nullptr);
+    EXPECT_EQ(opened, (std::vector<std::string>{"HTTPS://example.com/a b", "market://details?id=x"}));
+    EXPECT_TRUE(log.Contains("refused to open link: https://a\\x0arefused to open link: forged"));
+    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
 }

@@ -12,11 +12,12 @@ namespace pg::vehicle {
 // ---- engine ----
 
 float Engine::getPowerAtRpm(const std::vector<float>& table, float rpm) {
-    int i = static_cast<int>(std::floor(rpm / 1000.0f));
-    float fraction = std::fmod(rpm, 1000.0f) / 1000.0f;
     // Outside the table (a bad scene value) the nearest entries serve rather than reading past it.
-    if (table.empty()) return 0;
+    if (table.empty() || !std::isfinite(rpm)) return 0;
     int last = static_cast<int>(table.size()) - 1;
+    // Clamped as a float first: a huge speed would overflow the conversion to int.
+    int i = static_cast<int>(std::clamp(std::floor(rpm / 1000.0f), -1.0f, static_cast<float>(last) + 1.0f));
+    float fraction = std::fmod(rpm, 1000.0f) / 1000.0f;
     int a = std::clamp(i, 0, last);
     int b = std::clamp(i + 1, 0, last);
     return table[a] + fraction * table[b];
@@ -78,7 +79,9 @@ void Transmission::Main(CarController& c) {
     float sum = 0;
     for (const AxleInfo& axle : c.axleInfos)
         if (axle.motor) sum += axle.axleRpm;
-    toEngineRpm = sum / static_cast<float>(c.motorAxleCount) * gearRatios[gear] * finalGearRatio;
+    // With no driven axle nothing turns the engine back.
+    float drivenRpm = c.motorAxleCount > 0 ? sum / static_cast<float>(c.motorAxleCount) : 0.0f;
+    toEngineRpm = drivenRpm * gearRatios[gear] * finalGearRatio;
 
     float maxRpm = c.engine.maxRpm;
     if ((gear == LastGear() && toEngineRpm > maxRpm) || isShifting || (gear == 0 && std::fabs(toEngineRpm) > maxRpm))
@@ -112,7 +115,7 @@ void Transmission::Main(CarController& c) {
                 gear = 0;
                 isShifting = true;
             }
-        } else {
+        } else if (!c.axleInfos.empty()) {  // the shift speeds go by the first wheel
             float r = c.axleInfos.front().leftWheel.collider->radius;
             float load = c.engine.load;
             if (c.speed > UpSpeed(r, load) && c.speed > 4)

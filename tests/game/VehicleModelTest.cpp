@@ -84,6 +84,10 @@ TEST(EnginePower, EntryPlusScaledNextEntryNotAnInterpolation) {
         EXPECT_NEAR(VEngine::getPowerAtRpm(table, c.rpm), c.kw, 0.01f) << c.rpm;
     // Past the table's end the last entry serves instead of reading beyond it.
     EXPECT_NEAR(VEngine::getPowerAtRpm(table, 7500), 100 + 0.5f * 100, 0.01f);
+    // Speeds no int can hold still land on the table's ends; no speed at all gives no power.
+    EXPECT_NEAR(VEngine::getPowerAtRpm(table, 3e12f), 100 + std::fmod(3e12f, 1000.0f) / 1000.0f * 100, 0.01f);
+    EXPECT_NEAR(VEngine::getPowerAtRpm(table, -3e12f), 0, 0.01f) << "the first entry, twice";
+    EXPECT_EQ(VEngine::getPowerAtRpm(table, std::nanf("")), 0);
 }
 
 TEST(Steering, AngleFallsWithSpeed) {
@@ -220,6 +224,34 @@ TEST(Gearbox, NoTorqueWhenOverRevvedInTheLastGearOrInReverse) {
     r.car.axleInfos[0].axleRpm = 100;
     r.car.transmission.Main(r.car);
     EXPECT_NEAR(r.car.transmission.toWheelTorque, 250 * 3.7f * -6, 0.1f) << "negative in reverse";
+}
+
+// A machine with no driven axle (or none at all) has nothing turning its engine: it idles,
+// rather than reading 0/0 as its speed or a wheel it does not have.
+TEST(EngineStep, NoDrivenAxleLeavesTheEngineIdling) {
+    Bench passive;
+    passive.car.axleInfos[0].motor = false;
+    passive.car.axleInfos[0].axleRpm = 900;
+    passive.car.motorAxleCount = 0;
+    passive.car.inputs.direction = 1;
+    passive.car.transmission.gear = 2;
+    passive.car.transmission.Main(passive.car);
+    EXPECT_EQ(passive.car.transmission.toEngineRpm, 0);
+    passive.car.engine.Main(passive.car);
+    EXPECT_EQ(passive.car.engine.currentRpm, passive.car.engine.minRpm);
+    EXPECT_TRUE(std::isfinite(passive.car.transmission.fromEngineTorque));
+
+    Bench bare;
+    bare.car.axleInfos.clear();
+    bare.car.motorAxleCount = 0;
+    bare.car.inputs.direction = 1;
+    bare.car.transmission.gear = 2;
+    bare.car.speed = bare.car.velocity = 10;
+    bare.car.transmission.Main(bare.car);
+    EXPECT_EQ(bare.car.transmission.toEngineRpm, 0);
+    EXPECT_EQ(bare.car.transmission.gear, 2) << "no wheel to judge a change of gear by";
+    bare.car.engine.Main(bare.car);
+    EXPECT_EQ(bare.car.engine.currentRpm, bare.car.engine.minRpm);
 }
 
 TEST(EngineStep, StandingWithThePedalAndTheTurbine) {

@@ -226,6 +226,36 @@ TEST(Gearbox, NoTorqueWhenOverRevvedInTheLastGearOrInReverse) {
     EXPECT_NEAR(r.car.transmission.toWheelTorque, 250 * 3.7f * -6, 0.1f) << "negative in reverse";
 }
 
+TEST(Gearbox, ShiftGuardsAndTheDownShiftBelowTheDownSpeed) {
+    Transmission t;
+    t.gear = 2;
+    EXPECT_FALSE(t.ShiftDown()) << "never from first gear into neutral";
+    EXPECT_EQ(t.gear, 2);
+    t.gear = 6;
+    EXPECT_FALSE(t.ShiftUp()) << "no gear above the last";
+    EXPECT_EQ(t.gear, 6);
+    t.gear = 3;
+    t.isDisabled = true;
+    EXPECT_FALSE(t.ShiftUp());
+    EXPECT_FALSE(t.ShiftDown());
+    t.isDisabled = false;
+    t.isShifting = true;
+    EXPECT_FALSE(t.ShiftDown());
+    t.isShifting = false;
+    EXPECT_TRUE(t.ShiftDown());
+    EXPECT_EQ(t.gear, 2);
+
+    // Third gear (index 4) at 5 m/s is below its down speed of 5.355: second gear.
+    Bench b;
+    b.car.transmission.gear = 4;
+    b.car.inputs.direction = 1;
+    b.car.speed = b.car.velocity = 5.0f;
+    b.car.axleInfos[0].axleRpm = 90;
+    b.car.transmission.Main(b.car);
+    EXPECT_EQ(b.car.transmission.gear, 3);
+    EXPECT_TRUE(b.car.transmission.isShifting);
+}
+
 // A machine with no driven axle (or none at all) has nothing turning its engine: it idles,
 // rather than reading 0/0 as its speed or a wheel it does not have.
 TEST(EngineStep, NoDrivenAxleLeavesTheEngineIdling) {
@@ -360,6 +390,22 @@ TEST(Feedback, RearLightsSoundAndSmoke) {
     EXPECT_NEAR(smoke.startSpeed, 5.0f, 1e-4f);
     EXPECT_NEAR(smoke.startColor.g, 0.2667f, 0.0001f);
     EXPECT_NEAR(smoke.startColor.a, 0.7333f, 0.0001f);
+}
+
+TEST(Feedback, TurbineSoundFollowsTheTurbineSpeedWithoutAnEngineSound) {
+    Bench b;
+    AudioSource whistle;
+    b.car.engine.sound = nullptr;
+    b.car.engine.hasTurbine = true;
+    b.car.engine.turbine.sound = &whistle;
+    b.car.engine.turbine.rpm = 50000;
+    b.car.sound.Main(b.car);
+    EXPECT_NEAR(whistle.volume, 0.05f, 1e-6f);
+    EXPECT_NEAR(whistle.pitch, 0.35f, 1e-6f);
+    b.car.engine.turbine.rpm = 100000;
+    b.car.sound.Main(b.car);
+    EXPECT_NEAR(whistle.volume, 0.1f, 1e-6f);
+    EXPECT_NEAR(whistle.pitch, 0.6f, 1e-6f);
 }
 
 // ---------------- the input stage ----------------

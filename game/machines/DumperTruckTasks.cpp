@@ -111,31 +111,12 @@ void DumperTruckTasks::OnCollisionEnter(const Collision& c) {
 }
 
 void DumperTruckTasks::RecordRescuePosition(Transform* car, Transform* cam) {
-    if (car) {
-        rescuePosition = car->LocalPosition();
-        rescueRotation = car->LocalEulerAngles();
-        hasRescuePoint = true;
-    }
-    if (cam) RecordCamPosition = cam->LocalPosition();
+    RecordCheckpoint(car, cam, rescuePosition, rescueRotation, RecordCamPosition, hasRescuePoint);
 }
 
 void DumperTruckTasks::ReviveTruckPos() {
-    SceneObject* car = carPosition.Get();
-    SceneObject* cam = camPosition.Get();
-    if (hasRescuePoint) {
-        if (car) {
-            car->transform.SetLocalPosition(rescuePosition);
-            car->transform.SetLocalEulerAngles(rescueRotation);
-        }
-        if (cam) cam->transform.SetLocalPosition(RecordCamPosition);
-    } else if (car) {
-        // No checkpoint yet: back to the level's start, not to the parent's origin.
-        RevivePlace place{startPosition_, startRotation_};
-        LevelStartPlace(place);
-        car->transform.SetPosition(place.position);
-        car->transform.SetRotation(place.rotation);
-        Log::Info("revived at the level's start: no checkpoint was reached");
-    }
+    PlaceRevived(carPosition.Get(), camPosition.Get(), hasRescuePoint, rescuePosition, rescueRotation,
+                 RecordCamPosition, {startPosition_, startRotation_});
     if (auto* body = GetComponent<RigidBody>()) body->SetKinematic(false);
 }
 

@@ -55,33 +55,41 @@ void ExcavatorTasks::OnTriggerEnter(Collider& other) {
     }
 }
 
-void ExcavatorTasks::RecordRescuePosition(Transform* car, Transform* cam) {
+void RecordCheckpoint(Transform* car, Transform* cam, Vec3& position, Vec3& rotation, Vec3& camPosition,
+                      bool& recorded) {
     if (car) {
-        rescuePosition = car->LocalPosition();
-        rescueRotation = car->LocalEulerAngles();
-        hasRescuePoint = true;
+        position = car->LocalPosition();
+        rotation = car->LocalEulerAngles();
+        recorded = true;
     }
-    if (cam) RecordCamPosition = cam->LocalPosition();
+    if (cam) camPosition = cam->LocalPosition();
 }
 
-void ExcavatorTasks::ReviveTruckPos2() {
-    SceneObject* car = carPosition.Get();
-    SceneObject* cam = camPosition.Get();
-    if (hasRescuePoint) {
+void PlaceRevived(SceneObject* car, SceneObject* cam, bool recorded, Vec3 position, Vec3 rotation, Vec3 camPosition,
+                  RevivePlace start) {
+    if (recorded) {
         if (car) {
-            car->transform.SetLocalPosition(rescuePosition);
-            car->transform.SetLocalEulerAngles(rescueRotation);
+            car->transform.SetLocalPosition(position);
+            car->transform.SetLocalEulerAngles(rotation);
         }
-        if (cam) cam->transform.SetLocalPosition(RecordCamPosition);
+        if (cam) cam->transform.SetLocalPosition(camPosition);
     } else if (car) {
         // No checkpoint yet: the level's start rather than the parent's origin, which may lie
         // under the ground or in the water. The camera follows the machine from there.
-        RevivePlace place = startPlace_;
-        LevelStartPlace(place);
-        car->transform.SetPosition(place.position);
-        car->transform.SetRotation(place.rotation);
+        LevelStartPlace(start);
+        car->transform.SetPosition(start.position);
+        car->transform.SetRotation(start.rotation);
         Log::Info("revived at the level's start: no checkpoint was reached");
     }
+}
+
+void ExcavatorTasks::RecordRescuePosition(Transform* car, Transform* cam) {
+    RecordCheckpoint(car, cam, rescuePosition, rescueRotation, RecordCamPosition, hasRescuePoint);
+}
+
+void ExcavatorTasks::ReviveTruckPos2() {
+    PlaceRevived(carPosition.Get(), camPosition.Get(), hasRescuePoint, rescuePosition, rescueRotation,
+                 RecordCamPosition, startPlace_);
     if (auto* body = GetComponent<RigidBody>()) body->SetKinematic(false);
 }
 

@@ -13,6 +13,15 @@ struct RevivePlace {
 };
 bool LevelStartPlace(RevivePlace& place);
 
+// A checkpoint's record of both machines: the machine's local position and angles and its
+// camera's local position.
+void RecordCheckpoint(Transform* car, Transform* cam, Vec3& position, Vec3& rotation, Vec3& camPosition,
+                      bool& recorded);
+// Puts the machine (and its camera) back where the record says, or, with no record yet, at the
+// level's start (`start` where the level has none).
+void PlaceRevived(SceneObject* car, SceneObject* cam, bool recorded, Vec3 position, Vec3 rotation, Vec3 camPosition,
+                  RevivePlace start);
+
 class ExcavatorTasks : public Behaviour {
     PG_COMPONENT(ExcavatorTasks)
 public:

@@ -25,6 +25,11 @@ struct RenderStats {
 class SpriteBatch;
 struct TextureImage;
 
+// Fills a vertex array with interleaved position, normal and uv (8 floats a vertex) and its
+// indices; leaves the vertex array bound.
+void UploadInterleavedMesh(unsigned vao, unsigned vbo, unsigned ebo, const std::vector<float>& vertices,
+                           const std::vector<uint32_t>& indices, unsigned vertexUsage);
+
 class GLRenderer final : public RenderBackend {
 public:
     // `gles`: the context is OpenGL ES 3, so the shaders get the ES version line.

@@ -140,18 +140,7 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj) {
                 gl::GenVertexArrays(1, &c.vao);
                 gl::GenBuffers(1, &c.vbo);
                 gl::GenBuffers(1, &c.ebo);
-                gl::BindVertexArray(c.vao);
-                gl::BindBuffer(GL_ARRAY_BUFFER, c.vbo);
-                gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_DYNAMIC_DRAW);
-                gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.ebo);
-                gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
-                const int stride = 8 * sizeof(float);
-                gl::EnableVertexAttribArray(0);
-                gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-                gl::EnableVertexAttribArray(1);
-                gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-                gl::EnableVertexAttribArray(2);
-                gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+                UploadInterleavedMesh(c.vao, c.vbo, c.ebo, v, idx, GL_DYNAMIC_DRAW);
                 c.indexCount = static_cast<int>(idx.size());
             }
         gl::BindVertexArray(0);

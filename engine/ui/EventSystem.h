@@ -17,7 +17,6 @@
 namespace pg {
 
 class Graphic;
-class Tweener;
 
 class EventSystem : public EngineModule {
 public:
@@ -61,7 +60,7 @@ private:
     bool mouseWasDown_ = false;
 };
 
-// Installs the event system and the tween runner into the engine while it is enabled. The
+// Installs the event system into the engine while it is enabled. The
 // game's scenes put one on an object kept across loads (EnsureUiRuntime); a second one created
 // later removes itself.
 class UiRuntime : public Component {
@@ -79,7 +78,6 @@ public:
 
 private:
     std::unique_ptr<EventSystem> events_;
-    std::unique_ptr<Tweener> tweens_;
     bool installed_ = false;
     bool duplicate_ = false;
 };

@@ -368,6 +368,7 @@ TEST(ServicesAnalytics, DamagedDeviceIdIsReplacedWithOneLine) {
 }
 
 TEST(ServicesAnalytics, ReportsAreQueuedAsJsonLinesWithoutTheKey) {
+    Engine engine;
     auto dir = TempDir("analytics-queue");
     AnalyticsClient a(dir);
     a.OnStart("secret-product", "Google");
@@ -390,6 +391,7 @@ TEST(ServicesAnalytics, ReportsAreQueuedAsJsonLinesWithoutTheKey) {
 }
 
 TEST(ServicesAnalytics, WithoutADataDirectoryEverythingStaysInMemory) {
+    Engine engine;
     AnalyticsClient a("");
     a.OnStart("k", "Google");
     EXPECT_EQ(a.Reports().size(), 1u);

@@ -88,19 +88,18 @@ protected:
         BubbleInfoUGUI::Instance = nullptr;
         HudAds::showRewardVideo = nullptr;
         Constants::isSteeringWheel = Constants::isSteerButton = Constants::isSteertilt = false;
-        Screen::SetSize(1280, 720);
     }
     void TearDown() override {
         engine.reset();
         HudAds::showRewardVideo = nullptr;
         AudioListener::SetVolume(1);
-        Screen::SetSize(1280, 720);
         // Process-wide choices must not leak into later tests.
         Constants::isSteeringWheel = Constants::isSteerButton = Constants::isSteertilt = false;
     }
-    void Play(int level) {
+    void Play(int level, int width = 1280, int height = 720) {
         engine.reset();
         engine = std::make_unique<Engine>();
+        Screen::SetSize(width, height);
         RegisterGameScenes();
         Prefs::SetInt("levelno", level);
         engine->Start(kGameScene);
@@ -291,8 +290,7 @@ TEST_F(HudTest, SteeringChoicesLayOutTheControlsAndSetTheFlags) {
 
 TEST_F(HudTest, TheBrakeButtonStaysOnScreenAtEveryLayoutAndWindow) {
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{2340, 1080}, std::pair{1080, 2340}}) {
-        Screen::SetSize(w, h);
-        Play(1);
+        Play(1, w, h);
         ops->ObjectiveOk();
         for (int mode : {1, 2, 3}) {
             ops->SwitchSteer(mode);
@@ -311,8 +309,7 @@ TEST_F(HudTest, TheBrakeButtonStaysOnScreenAtEveryLayoutAndWindow) {
 // Every control a player can reach in each layout, at a desktop window and at phone sizes.
 TEST_F(HudTest, NoTwoReachableControlsOverlapInAnyLayout) {
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{2340, 1080}, std::pair{1600, 1200}}) {
-        Screen::SetSize(w, h);
-        Play(1);
+        Play(1, w, h);
         ops->ObjectiveOk();
         struct Layout {
             const char* name;
@@ -703,8 +700,7 @@ TEST_F(HudTest, TheFrameTimeText) {
 }
 
 TEST_F(HudTest, TheFrameTimeOverlaySmoothsAndSizesWithTheScreen) {
-    Screen::SetSize(1920, 1080);
-    Play(1);
+    Play(1, 1920, 1080);
     ops->ObjectiveOk();
     auto* fps = engine->ActiveScene()->Create("fps")->AddComponent<FPSDisplay>();
     engine->RunFrames(200);

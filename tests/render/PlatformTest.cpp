@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 class Pump : public ::testing::Test {
 protected:
     void SetUp() override {
-        InputFeed::Reset();
-        Application::ResetForTests();
         engine = std::make_unique<Engine>();
         SceneManager::Register({0, "Empty", {[](Scene& s) { s.Create("Root"); }}});
         engine->Start(0);
@@ -33,8 +31,6 @@ protected:
     void TearDown() override {
         engine->Shutdown();
         engine.reset();
-        InputFeed::Reset();
-        Application::ResetForTests();
     }
     static SDL_Event KeyEvent(SDL_Keycode k, bool down, bool repeat = false, Uint16 mod = 0) {
         SDL_Event e{};
@@ -203,7 +199,6 @@ TEST(UrlOpener, StartsTheProgramWithTheLinkAsOneArgumentAndNoShell) {
     }
     fs::permissions(program, fs::perms::owner_all);
     const std::string url = "https://example.org/a?b=1;touch " + canary.string() + "&c=$(touch " + canary.string() + ")'\"";
-    Application::ResetForTests();
     InstallDesktopUrlOpener(program.string());
     ASSERT_TRUE(Application::OpenURL(url));
     for (int i = 0; i < 200 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));

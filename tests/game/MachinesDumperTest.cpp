@@ -105,6 +105,7 @@ protected:
         VirtualAxes::Hold("Vertical1", 1);
         for (int i = 0; i < 600 && Tip() < angle; ++i) engine->RunFrames(1);
         VirtualAxes::Release("Vertical1");
+        if (Tip() < angle) ADD_FAILURE() << "the body stopped at " << Tip() << " degrees, short of " << angle;
     }
 
     std::unique_ptr<Engine> engine;
@@ -213,10 +214,11 @@ TEST_F(Truck, StonesCountInTheFrameTheBodyReachesTwentyAndStayInTheBody) {
     LevelManager::dumperTasks = 1;  // level 8 after its goal zone
     EventManager::DumperStonesEvent.Raise(true);
     VirtualAxes::Hold("Vertical1", 1);
-    while (Tip() < 20) {
+    for (int i = 0; i < 600 && Tip() < 20; ++i) {
         EXPECT_EQ(LevelManager::dumperTasks, 1);
         engine->RunFrames(1);
     }
+    ASSERT_GE(Tip(), 20) << "ten seconds of the stick up did not raise the body to 20 degrees";
     EXPECT_EQ(LevelManager::dumperTasks, 2);
     VirtualAxes::Release("Vertical1");
     EXPECT_TRUE(stones->ActiveSelf());

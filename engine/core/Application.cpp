@@ -6,13 +6,6 @@
 #include "engine/core/Log.h"
 
 namespace pg {
-namespace {
-// The one piece that belongs to the process: the desktop layer installs it once.
-Application::UrlOpener& Opener() {
-    static Application::UrlOpener opener;
-    return opener;
-}
-}  // namespace
 
 // Also reached from a signal handler, maybe before the engine exists or after it is gone: then
 // there is no run to stop.
@@ -59,10 +52,10 @@ bool Application::OpenURL(const std::string& url) {
         return false;
     }
     Log::Info("open url: " + url);
-    if (Opener()) Opener()(url);
+    if (const UrlOpener& opener = Engine::Get().Opener()) opener(url);
     return true;
 }
 
-void Application::SetUrlOpener(UrlOpener opener) { Opener() = std::move(opener); }
+void Application::SetUrlOpener(UrlOpener opener) { Engine::Get().Opener() = std::move(opener); }
 
 }  // namespace pg

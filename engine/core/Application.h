@@ -1,5 +1,5 @@
 #pragma once
-// Quitting and the platform kind (the current engine's), and opening links (the process's).
+// Quitting, the platform kind and opening links, for the current engine.
 #include <functional>
 #include <string>
 

@@ -2,8 +2,8 @@
 // The frame loop. One Engine lives at a time; the app runs it on the real clock, tests step it
 // with exact frame times.
 //
-// The engine owns the state of a run: time, the random source, the quit request and platform,
-// and, as modules made on first use (Own<T>), the input feed, the virtual axes, the screen size,
+// The engine owns the state of a run: time, the random source, the quit request, the platform,
+// the link opener and, as modules made on first use (Own<T>), the input feed, the virtual axes, the screen size,
 // the physics settings, the tweens, the overlay and the services. Their static accessors
 // (Time::Now, Input::GetKey, Screen::Width...) reach the current engine: the one constructed last,
 // until it is destroyed. A fresh engine therefore starts from a fresh state, whatever ran before.
@@ -11,7 +11,6 @@
 // Process-wide on purpose, because they are not state of a run:
 // - Log: start-up and exit write lines with no engine alive, and tests capture across engines.
 // - OperationRegistry: filled by static registration, the same table for every engine.
-// - Application's link opener: the desktop layer installs it once for the process.
 // - Caches of generated data (textures, clips, fonts), which never change what the game does.
 #include <cstdint>
 #include <filesystem>
@@ -110,6 +109,7 @@ public:
     RuntimePlatform Platform() const { return platform_; }
     void SetPlatform(RuntimePlatform p) { platform_ = p; }
     std::mt19937& RandomSource() { return random_; }
+    Application::UrlOpener& Opener() { return urlOpener_; }
 
     PrefsStore& Prefs() { return *prefs_; }
 
@@ -188,6 +188,7 @@ private:
     std::mt19937 random_;
     RuntimePlatform platform_;
     bool quitRequested_ = false;
+    Application::UrlOpener urlOpener_;
     std::unique_ptr<PrefsStore> prefs_;
     std::vector<std::pair<const void*, std::unique_ptr<EngineModule>>> owned_;
     std::vector<EngineModule*> modules_;

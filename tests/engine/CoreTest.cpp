@@ -447,6 +447,7 @@ TEST_F(CoreTest, AsyncLoadReportsProgressUpToNineTenthsThenActivates) {
 
 // Only web and store links reach the opener; a refused one is logged on a single line.
 TEST(ApplicationLinks, OtherSchemesNeverReachTheOpenerAndAreLoggedOnOneLine) {
+    Engine engine;
     std::vector<std::string> opened;
     Application::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
     LogCapture log;
@@ -464,6 +465,7 @@ TEST(ApplicationLinks, OtherSchemesNeverReachTheOpenerAndAreLoggedOnOneLine) {
 // Whatever one run leaves behind, the next engine starts from scratch: the state is the engine's.
 TEST(EngineState, ANewEngineStartsFreshWhateverTheLastOneLeft) {
     float firstDraw = 0;
+    int opened = 0;
     {
         Engine first;
         firstDraw = Random::Value();
@@ -473,6 +475,7 @@ TEST(EngineState, ANewEngineStartsFreshWhateverTheLastOneLeft) {
         Random::Seed(99);
         Application::Quit();
         Application::SetPlatform(RuntimePlatform::Android);
+        Application::SetUrlOpener([&](const std::string&) { ++opened; });
         InputFeed::SetKey(Key::W, true);
         first.Step(1.0 / 60);
         VirtualAxes::Hold("Horizontal", 1);
@@ -489,6 +492,8 @@ TEST(EngineState, ANewEngineStartsFreshWhateverTheLastOneLeft) {
     EXPECT_EQ(Time::FrameCount(), 0);
     EXPECT_FALSE(Application::QuitRequested());
     EXPECT_EQ(Application::Platform(), RuntimePlatform::LinuxPlayer);
+    Application::OpenURL("https://example.com");
+    EXPECT_EQ(opened, 0) << "the last engine's link opener went with it";
     EXPECT_FALSE(Input::GetKey(Key::W));
     EXPECT_FALSE(VirtualAxes::IsHeld("Horizontal"));
     EXPECT_EQ(Screen::Width(), 1280);

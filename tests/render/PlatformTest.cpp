@@ -187,6 +187,7 @@ TEST(UrlOpener, OnlyWebLinksAreOpened) {
 // The link reaches the program as one argument, exactly as written: quotes, semicolons and
 // $(...) in it run nothing.
 TEST(UrlOpener, StartsTheProgramWithTheLinkAsOneArgumentAndNoShell) {
+    Engine engine;
     fs::path dir = fs::temp_directory_path() / ("pg-url-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -220,7 +220,8 @@ void BuildGameInterface(Scene& s) {
 
     auto endDialog = [&](const std::string& name, const std::string& title, bool next) {
         SceneObject* d = Dialog(s, main, name, title);
-        d->AddComponent<DelayShowObj>();
+        // The box pops in; the dimmer is there at once, so nothing behind can be pressed meanwhile.
+        DialogBox(d)->AddComponent<DelayShowObj>();
         if (next)
             ClickButton(s, DialogBox(d), G, "Generic_UI_Controllers", "NextLevel", {}, "NextLevel", "NEXT", kCentre,
                         kCentre, {0, 40}, {260, 66}, palette::kGood);
@@ -234,7 +235,7 @@ void BuildGameInterface(Scene& s) {
     SceneObject* complete2 = endDialog("GameCompleteDialoge2", "WELL DONE", true);
 
     SceneObject* fail = Dialog(s, main, "GameFailDialoge", "LEVEL FAILED");
-    fail->AddComponent<DelayShowObj>();
+    DialogBox(fail)->AddComponent<DelayShowObj>();
     ClickButton(s, DialogBox(fail), G, "Generic_UI_Controllers", "GameRestart", {}, "GameRestart", "RESTART", kCentre,
                 kCentre, {-140, -40}, {240, 66});
     ClickButton(s, DialogBox(fail), G, "Generic_UI_Controllers", "MainMenu", {}, "MainMenu", "MENU", kCentre, kCentre,

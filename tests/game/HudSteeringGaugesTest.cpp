@@ -159,9 +159,27 @@ TEST_F(WheelTest, LetGoItReturnsAtItsSpeedOnGameTime) {
     EXPECT_NEAR(Angle(), -30, 1e-3f);
 }
 
-TEST_F(WheelTest, TheCentreStaysWhereItWasAfterAResize) {
-    Screen::SetSize(2560, 1440);
-    EXPECT_EQ(wheel->CenterPoint(), kCentre);
+// A resize (or fullscreen) moves the wheel with the layout; a half turn must still read as one.
+TEST_F(WheelTest, AResizeMovesTheCentreAndAHalfTurnStillReadsAsOne) {
+    Screen::SetSize(2560, 1440);  // the canvas scales twice: the wheel's centre moves to (400, 400)
+    const Vec2 centre{400, 400};
+    auto onCircle = [&](float deg) {
+        float r = deg * kDeg2Rad;
+        return Vec2{centre.x + 160 * std::sin(r), centre.y + 160 * std::cos(r)};
+    };
+    Step();
+    EXPECT_NEAR(wheel->CenterPoint().x, centre.x, 1e-3f);
+    EXPECT_NEAR(wheel->CenterPoint().y, centre.y, 1e-3f);
+    Down(onCircle(0));
+    for (int deg = 15; deg <= 180; deg += 15) MoveTo(onCircle(static_cast<float>(deg) - 0.01f));
+    EXPECT_NEAR(SteeringWheelScript::GetClampedValue(), 0.9f, 1e-3f);
+    Up(onCircle(179.99f));
+    // Back to the old size with no frame between: the press itself re-measures.
+    SteeringWheelScript::wheelAngle = 0;
+    Screen::SetSize(1280, 720);
+    Down(OnCircle(0));
+    MoveTo(OnCircle(90));
+    EXPECT_NEAR(Angle(), 90, 1e-3f);
 }
 
 // ---- gauges ----

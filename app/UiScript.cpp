@@ -83,10 +83,10 @@ std::string Aim(const std::string& name, bool checkCover, SceneObject*& control,
     if (!checkCover) return "";
     EventSystem::Hit hit = EventSystem::Raycast(point);
     if (hit.handler == control) return "";
-    if (!hit.graphic) return name + " is not visible at " + Where(point);
-    if (!hit.handler && hit.graphic->Owner().transform.IsChildOf(control->transform))
+    if (!hit.object) return name + " is not visible at " + Where(point);
+    if (!hit.handler && hit.object->transform.IsChildOf(control->transform))
         return name + " does not react to the pointer";
-    SceneObject* over = hit.handler ? hit.handler : &hit.graphic->Owner();
+    SceneObject* over = hit.handler ? hit.handler : hit.object;
     return name + " is covered by " + over->Name() + " at " + Where(point);
 }
 

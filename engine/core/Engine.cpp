@@ -300,7 +300,7 @@ void Engine::Step(double realDelta) {
     DestroyMarked();
     AdvanceLoad();
     PurgeDeadRoutines();
-    if (prefs_->Dirty()) prefs_->Flush();
+    prefs_->FlushWhenDue();
     EachModule([&](EngineModule& m) { m.EndFrame(); });
 }
 

@@ -156,7 +156,8 @@ void BuildGameInterface(Scene& s) {
         gui->speedUI = Label(s, gauges, "speedUI", "0", 44, {0.62f, 0.6f}, kCentre, {0, 0}, {120, 50});
         gui->unitUI = Label(s, gauges, "unitUI", "km/h", 20, {0.62f, 0.25f}, kCentre, {0, 0}, {120, 28});
         gui->gearUI = Label(s, gauges, "gearUI", "", 30, {0.2f, 0.25f}, kCentre, {0, 0}, {60, 36}, palette::kButton);
-        gui->canvas = main;
+        // The axle buttons are part of the HUD, under the dialogs made below.
+        gui->canvas = CreateUiObject(s, main, "AxleButtons", kBottomLeft, kBottomLeft, {0, 0}, {0, 0});
         gui->transaxleButtonPrefab = [](Scene& sc, SceneObject* parent) -> SceneObject* {
             // Placed in pixels 50 apart from x = 100, so it stays small enough to fit a phone's scale.
             Button* b = MakeButton(sc, parent, "TransaxleButton", "Axle", kBottomLeft, kCentre, {0, 0}, {110, 28},
@@ -254,7 +255,8 @@ void BuildGameInterface(Scene& s) {
                 kCentre, {0, -70}, {280, 60}, palette::kButtonDark);
 
     // ---- maps ----
-    SceneObject* miniCanvas = CreateCanvas(s, "minimapCanvas", 1);
+    // Under the main canvas, so its dialogs and their dimmers cover the map.
+    SceneObject* miniCanvas = CreateCanvas(s, "minimapCanvas", -1);
     SceneObject* miniDisplay = Panel(s, miniCanvas, "MiniMap", kTopRight, kTopRight, {-20, -20}, {220, 220},
                                      {0.1f, 0.15f, 0.1f, 0.85f}, "circle");
     miniDisplay->GetComponent<Image>()->raycastTarget = false;

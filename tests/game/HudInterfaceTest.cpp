@@ -594,6 +594,56 @@ TEST_F(HudTest, NoVideoReadyShowsTheMessageAndKeepsTheOfferUp) {
     EXPECT_TRUE(BubbleInfoUGUI::Instance->m_Text->Owner().ActiveSelf());
 }
 
+// Where the measured text of the message is drawn now, in screen pixels.
+Rect DrawnText(const Text& t) {
+    Rect local = t.TextRect();
+    Vec3 a = t.GetTransform().TransformPoint({local.x, local.y, 0});
+    Vec3 b = t.GetTransform().TransformPoint({local.x + local.width, local.y + local.height, 0});
+    return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+// The message's whole rise covers no control, and least of all the WATCH VIDEO just pressed.
+TEST_F(HudTest, TheFloatingMessageRisesWhereItCoversNoControl) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{2400, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Screen::SetSize(w, h);
+        BubbleInfoUGUI::bInit = false;  // a new process for each size: the message registers again
+        BubbleInfoUGUI::Instance = nullptr;
+        Play(1);
+        ops->ObjectiveOk();
+        ops->SwitchSteer(2);
+        EventManager::RescueEvent.Raise(true);
+        Click(Control("revivePanel/Box/Watch"));  // no video is ready
+        ASSERT_TRUE(BubbleInfoUGUI::Instance);
+        const Text& text = *BubbleInfoUGUI::Instance->m_Text;
+        ASSERT_EQ(text.text, "VIDEO IS NOT READY!");
+        Rect start = DrawnText(text);
+        engine->RunSeconds(0.95);
+        ASSERT_TRUE(text.Owner().ActiveSelf());
+        Rect end = DrawnText(text);
+        EXPECT_GT(end.y, start.y + 40) << "it rises";
+        Rect path{start.x, start.y, start.width, end.y + end.height - start.y};
+        EXPECT_GE(path.x, 0);
+        EXPECT_GE(path.y, 0);
+        EXPECT_LE(path.x + path.width, static_cast<float>(w));
+        EXPECT_LE(path.y + path.height, static_cast<float>(h));
+        std::vector<SceneObject*> all;
+        engine->ActiveScene()->CollectObjects(all);
+        int controls = 0;
+        for (SceneObject* o : all) {
+            if (!o->ActiveInHierarchy()) continue;
+            bool control = false;
+            for (auto& c : o->Components()) control |= dynamic_cast<PointerHandler*>(c.get()) != nullptr;
+            if (!control) continue;
+            ++controls;
+            Rect r = RectOf(o)->ScreenRect();
+            bool overlap = path.x < r.x + r.width && r.x < path.x + path.width && path.y < r.y + r.height && r.y < path.y + path.height;
+            EXPECT_FALSE(overlap) << "over " << o->Name();
+        }
+        EXPECT_GT(controls, 8);
+    }
+}
+
 TEST_F(HudTest, RefusingTheOfferHidesItBeforeTheFailureAndRestoresTheSound) {
     Play(1);
     ops->ObjectiveOk();

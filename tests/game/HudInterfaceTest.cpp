@@ -32,6 +32,7 @@
 #include "game/levelflow/VehicleManager.h"
 #include "game/scenes/Scenes.h"
 #include "game/vehicle/CarController.h"
+#include "game/vehicle/Gauges.h"
 
 namespace pg {
 namespace {
@@ -479,6 +480,42 @@ TEST_F(HudTest, OneDialogAtATimeTheLaterOneWaitsItsTurn) {
     EXPECT_FALSE(Shown("revivePanel"));
     EXPECT_TRUE(Shown("RateUsDialoge"));
     EXPECT_TRUE(ui->WaitingDialogs().empty());
+}
+
+// The needle drawn in the game scene turns about the dial's centre and its tip lies on the
+// dial's drawn scale: lower left at no revs, straight up at half, lower right at the maximum.
+TEST_F(HudTest, TheRevNeedleTurnsAboutTheDialsCentreAlongItsScale) {
+    Play(1);
+    ops->ObjectiveOk();
+    ops->SwitchSteer(2);
+    auto* gui = Find<GUIController>();
+    CarController* car = Find<CarController>();
+    ASSERT_TRUE(gui && car);
+    SceneObject* dial = Control("Gauges/Dial");
+    SceneObject* image = Control("Gauges/Dial/rpmNeedle/NeedleImage");
+    ASSERT_TRUE(dial && image);
+    Rect d = RectOf(dial)->ScreenRect();
+    ASSERT_NEAR(d.width, d.height, 0.5f) << "a round dial, so the scale's angles are the needle's";
+    for (float share : {0.0f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(share);
+        car->SetEnabled(false);  // hold the revs where the test puts them
+        car->engine.currentRpm = share * car->engine.maxRpm;
+        engine->RunSeconds(2.0);
+        EXPECT_EQ(gui->maxRpm, car->engine.maxRpm);
+        Vec3 pivot = image->transform.Position();
+        EXPECT_NEAR(pivot.x, d.Center().x, 0.5f);
+        EXPECT_NEAR(pivot.y, d.Center().y, 0.5f);
+        // The tip: the top middle of the needle image.
+        Rect local = RectOf(image)->LocalRect();
+        Vec3 tip = image->transform.TransformPoint({local.x + local.width * 0.5f, local.y + local.height, 0});
+        Vec2 v{tip.x - d.Center().x, tip.y - d.Center().y};
+        float along = v.Length() / (d.width * 0.5f);
+        EXPECT_GT(along, 0.6f) << "reaches the ticks";
+        EXPECT_LT(along, 0.9f) << "stays inside the ring";
+        float want = (225.0f - 270.0f * share) * kDeg2Rad;
+        EXPECT_NEAR(v.x / v.Length(), std::cos(want), 0.02f);
+        EXPECT_NEAR(v.y / v.Length(), std::sin(want), 0.02f);
+    }
 }
 
 TEST_F(HudTest, TheCompletionDialogFollowsTheAdvancedLevelNumber) {

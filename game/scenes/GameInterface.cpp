@@ -167,7 +167,8 @@ void BuildGameInterface(Scene& s) {
         gui->gearUI = Label(s, dial, "gearUI", "", 26, {0.5f, 0.12f}, kCentre, {0, 0}, {50, 30}, palette::kButton);
         gui->speedUI = Label(s, gauges, "speedUI", "0", 48, {0.7f, 0.6f}, kCentre, {0, 0}, {150, 56});
         gui->unitUI = Label(s, gauges, "unitUI", "km/h", 22, {0.7f, 0.22f}, kCentre, {0, 0}, {150, 28});
-        gui->canvas = main;
+        // The axle buttons are part of the HUD, under the dialogs made below.
+        gui->canvas = CreateUiObject(s, main, "AxleButtons", kBottomLeft, kBottomLeft, {0, 0}, {0, 0});
         gui->transaxleButtonPrefab = [](Scene& sc, SceneObject* parent) -> SceneObject* {
             // Placed in pixels 50 apart from x = 100, so it stays small enough to fit a phone's scale.
             Button* b = MakeButton(sc, parent, "TransaxleButton", "Axle", kBottomLeft, kCentre, {0, 0}, {110, 28},
@@ -269,7 +270,8 @@ void BuildGameInterface(Scene& s) {
                 kCentre, {0, -70}, {280, 60}, palette::kButtonDark);
 
     // ---- maps ----
-    SceneObject* miniCanvas = CreateCanvas(s, "minimapCanvas", 1);
+    // Under the main canvas, so its dialogs and their dimmers cover the map.
+    SceneObject* miniCanvas = CreateCanvas(s, "minimapCanvas", -1);
     SceneObject* miniDisplay = Panel(s, miniCanvas, "MiniMap", kTopRight, kTopRight, {-20, -20}, {220, 220},
                                      {0.1f, 0.15f, 0.1f, 0.85f}, "circle");
     miniDisplay->GetComponent<Image>()->raycastTarget = false;

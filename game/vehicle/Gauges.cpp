@@ -11,6 +11,10 @@
 
 namespace pg {
 
+namespace {
+constexpr float kKmhPerMps = 3.6f;
+}  // namespace
+
 void GUIController::DeclareOperations(Operations<GUIController>& ops) {
     ops.Add("ToggleAbs", &GUIController::ToggleAbs);
     ops.Add("ToggleAwd", &GUIController::ToggleAwd);
@@ -56,7 +60,7 @@ float GUIController::NeedleAngle(float revs) const {
 }
 
 int GUIController::SpeedFor(float mps, bool metric) {
-    float v = mps * 3.0f;
+    float v = mps * kKmhPerMps;
     // Halves go to the even neighbour, as the default rounding mode does.
     return static_cast<int>(std::nearbyint(metric ? v : v * 0.621371f));
 }
@@ -78,7 +82,7 @@ void GUIController::OnFrame() {
     float t = mathf::Clamp(6.0f * Time::DeltaTime(), 0.0f, 1.0f);
     rpm = rpm + (targetRpm - rpm) * t;
     if (SceneObject* needle = rpmNeedle.Get()) needle->transform.SetRotation(Quat::Euler(0, 0, NeedleAngle(rpm)));
-    SetSpeed(car->speed * 3.0f);
+    SetSpeed(car->speed * kKmhPerMps);
     SetGear(car->transmission.gear);
     ShowToggles(*car);
 }

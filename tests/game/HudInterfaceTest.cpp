@@ -374,8 +374,7 @@ std::vector<SceneObject*> HudControls(Scene& scene, const std::vector<SceneObjec
         if (!o->ActiveInHierarchy() || !o->transform.IsChildOf(main->transform)) continue;
         bool inDialog = false;
         for (SceneObject* d : dialogs) inDialog |= o->transform.IsChildOf(d->transform);
-        // The axle buttons' layer is the layer list's business, tested with it.
-        if (inDialog || o->Name() == "TransaxleButton") continue;
+        if (inDialog) continue;
         for (auto& c : o->Components())
             if (dynamic_cast<PointerHandler*>(c.get())) {
                 out.push_back(o);

@@ -243,8 +243,11 @@ TEST_F(GaugeTest, SpeedUnitAndGearShowAFrameLate) {
         int gear;
         const char *speed, *unit, *gearText;
     };
-    const Case cases[] = {{10, true, 1, "30", "km/h", "N"}, {10, false, 7, "19", "mph", "6"}, {0, true, 0, "0", "km/h", "R"},
-                          {2.5f, true, 21, "8", "km/h", "20"}, {0.5f, true, 2, "2", "km/h", "1"}};
+    // The number matches its unit: 10 m/s is 36 km/h and 22.37 mph; 40 km/h shows 40.
+    const Case cases[] = {{10, true, 1, "36", "km/h", "N"},       {10, false, 7, "22", "mph", "6"},
+                          {40 / 3.6f, true, 4, "40", "km/h", "3"}, {100 / 3.6f, false, 5, "62", "mph", "4"},
+                          {0, true, 0, "0", "km/h", "R"},          {2.5f, true, 21, "9", "km/h", "20"},
+                          {0.5f, true, 2, "2", "km/h", "1"}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.speed);
         car->speed = c.mps;
@@ -257,8 +260,8 @@ TEST_F(GaugeTest, SpeedUnitAndGearShowAFrameLate) {
         EXPECT_EQ(gui->gearUI->text, c.gearText);
     }
     // Halves go to the even neighbour: 2.5 km/h shows 2, 3.5 shows 4.
-    EXPECT_EQ(GUIController::SpeedFor(2.5f / 3, true), 2);
-    EXPECT_EQ(GUIController::SpeedFor(3.5f / 3, true), 4);
+    EXPECT_EQ(GUIController::SpeedFor(2.5f / 3.6f, true), 2);
+    EXPECT_EQ(GUIController::SpeedFor(3.5f / 3.6f, true), 4);
     // A gear index outside the table leaves the label.
     car->transmission.gear = 30;
     Step();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Json.h"
+#include "engine/core/Json.h"
 
 namespace pg {
 

@@ -112,7 +112,7 @@ int GLRenderer::Program::U(const char* name) {
 GLRenderer::GLRenderer(bool gles)
     : gles_(gles),
       worldSprites_(std::make_unique<SpriteBatch>()),
-      screenSprites_(std::make_unique<SpriteBatch>()),
+      screenFrame_(std::make_unique<ScreenFrame>()),
       markerSprites_(std::make_unique<SpriteBatch>()) {}
 
 GLRenderer::~GLRenderer() {
@@ -462,10 +462,14 @@ void GLRenderer::Draw() {
     if (view_.fullMap)
         DrawMarkers(view_.fullMapMarkers, 0, 0, static_cast<float>(width_), static_cast<float>(height_),
                     static_cast<float>(width_) / static_cast<float>(height_));
-    screenSprites_->Clear();
-    if (screenHook_) screenHook_(*screenSprites_, width_, height_);
-    DrawSprites(*screenSprites_, Mat4::Ortho(static_cast<float>(width_), static_cast<float>(height_)), false);
-    DrawMapViews();
+    screenFrame_->Clear();
+    if (screenHook_) screenHook_(*screenFrame_, width_, height_);
+    const Mat4 screen = Mat4::Ortho(static_cast<float>(width_), static_cast<float>(height_));
+    for (size_t i = 0; i < screenFrame_->Count(); ++i) {
+        const ScreenFrame::Layer& layer = screenFrame_->At(i);
+        DrawSprites(layer.sprites, screen, false);
+        if (layer.map) DrawMapView(*layer.map);
+    }
 
     // Freed meshes (a destroyed object's, a scene's) give their buffers back now and then.
     if (++purgeCountdown_ >= 120) {
@@ -489,28 +493,27 @@ void GLRenderer::DrawMarkers(const std::vector<MapView::Marker>& markers, float 
     DrawSprites(*markerSprites_, Mat4::Ortho(static_cast<float>(width_), static_cast<float>(height_)), false);
 }
 
-// Each mini-map: the scene from straight above, drawn into its interface rectangle, markers on top.
-void GLRenderer::DrawMapViews() {
-    if (view_.maps.empty()) return;
+// A mini-map: the scene from straight above, drawn into its interface rectangle, markers on top.
+void GLRenderer::DrawMapView(const MapView& m) {
     const CameraView main = view_.camera;
+    const float fog = fogDensity_;
     fogDensity_ = 0;
-    for (const MapView& m : view_.maps) {
-        int x = static_cast<int>(m.x), y = static_cast<int>(m.y), w = static_cast<int>(m.width), h = static_cast<int>(m.height);
-        gl::Viewport(x, y, w, h);
-        gl::Enable(GL_SCISSOR_TEST);
-        gl::Scissor(x, y, w, h);
-        gl::ClearColor(kMapGround.r, kMapGround.g, kMapGround.b, 1);
-        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        view_.camera = m.camera;
-        // Map units run -1..1 across each side of the rectangle, so the view is square.
-        const Mat4 vp = m.camera.Projection(1.0f) * m.camera.ViewMatrix();
-        DrawMeshes(vp, false);
-        DrawTerrain(vp);
-        DrawMeshes(vp, true);
-        gl::Disable(GL_SCISSOR_TEST);
-        DrawMarkers(m.markers, m.x, m.y, m.width, m.height, 1.0f);
-    }
+    int x = static_cast<int>(m.x), y = static_cast<int>(m.y), w = static_cast<int>(m.width), h = static_cast<int>(m.height);
+    gl::Viewport(x, y, w, h);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(x, y, w, h);
+    gl::ClearColor(kMapGround.r, kMapGround.g, kMapGround.b, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    view_.camera = m.camera;
+    // Map units run -1..1 across each side of the rectangle, so the view is square.
+    const Mat4 vp = m.camera.Projection(1.0f) * m.camera.ViewMatrix();
+    DrawMeshes(vp, false);
+    DrawTerrain(vp);
+    DrawMeshes(vp, true);
+    gl::Disable(GL_SCISSOR_TEST);
+    DrawMarkers(m.markers, m.x, m.y, m.width, m.height, 1.0f);
     view_.camera = main;
+    fogDensity_ = fog;
     gl::Viewport(0, 0, width_, height_);
 }
 

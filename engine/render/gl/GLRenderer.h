@@ -64,9 +64,9 @@ public:
     // Fills the world sprites each frame (the particles); returns how many it drew.
     using SpriteSource = std::function<int(SpriteBatch& batch, const CameraView& camera)>;
     void SetWorldSprites(SpriteSource source) { particleHook_ = std::move(source); }
-    // Fills the screen sprites each frame, in pixels with the origin bottom-left: the interface,
-    // the overlay and the advert card, drawn over the 3D picture.
-    using ScreenSource = std::function<void(SpriteBatch& batch, int width, int height)>;
+    // Fills the interface each frame, in pixels with the origin bottom-left, drawn over the 3D
+    // picture in the frame's order (map views included).
+    using ScreenSource = std::function<void(ScreenFrame& frame, int width, int height)>;
     void SetScreenSprites(ScreenSource source) { screenHook_ = std::move(source); }
 
 private:
@@ -90,7 +90,7 @@ private:
     void DrawSprites(const SpriteBatch& batch, const Mat4& viewProj, bool depthTest);
     unsigned UploadTexture(const std::string& name, const TextureImage& image);
     void PurgeDeadMeshes();
-    void DrawMapViews();
+    void DrawMapView(const MapView& m);
     void DrawMarkers(const std::vector<MapView::Marker>& markers, float x, float y, float w, float h, float aspectX);
 
     bool gles_;
@@ -110,7 +110,8 @@ private:
     std::unordered_map<std::string, unsigned> textures_;
     SceneView view_;
     RenderStats stats_;
-    std::unique_ptr<SpriteBatch> worldSprites_, screenSprites_;
+    std::unique_ptr<SpriteBatch> worldSprites_;
+    std::unique_ptr<ScreenFrame> screenFrame_;
     bool frameValid_ = false;
     bool purgeNext_ = false;
     float fogDensity_ = 0;

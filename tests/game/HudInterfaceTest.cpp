@@ -639,10 +639,9 @@ Rect DrawnText(const Text& t) {
 TEST_F(HudTest, TheFloatingMessageRisesWhereItCoversNoControl) {
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{2400, 1080}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        Screen::SetSize(w, h);
         BubbleInfoUGUI::bInit = false;  // a new process for each size: the message registers again
         BubbleInfoUGUI::Instance = nullptr;
-        Play(1);
+        Play(1, w, h);
         ops->ObjectiveOk();
         ops->SwitchSteer(2);
         EventManager::RescueEvent.Raise(true);

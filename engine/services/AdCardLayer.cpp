@@ -27,9 +27,8 @@ void AdCardLayer::Build() {
     SceneObject* root = CreateCanvas(*scene, "AdCard", Canvas::kModalOrder);
     if (!root) return;
 
-    SceneObject* dimmer = CreateUiObject(*scene, root, "Dimmer", {0, 0}, {0, 0}, {0, 0}, {0, 0});
-    dimmer->GetComponent<RectTransform>()->Stretch();
-    dimmer->AddComponent<Image>(Color{0.08f, 0.09f, 0.12f, 0.97f});
+    // The canvas itself is the dimmer that takes every pointer.
+    root->AddComponent<Image>(Color{0.08f, 0.09f, 0.12f, 0.97f});
 
     SceneObject* panel = CreateUiObject(*scene, root, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 360});
     panel->AddComponent<Image>(Color{0.95f, 0.6f, 0.1f, 1}, "rounded");

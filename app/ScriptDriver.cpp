@@ -40,7 +40,7 @@ std::string Need(const std::vector<std::string>& a, size_t lo, size_t hi, const 
     return "";
 }
 
-// A frame count the run can step through, from a count or from seconds of game time.
+// The longest wait, in seconds, whose frames the frame counter can count.
 constexpr double kLongestWait = std::numeric_limits<int>::max() * ScriptDriver::kFrameDelta;
 
 std::string CompilePrefs(const std::vector<std::string>& a, Action& act) {
@@ -133,10 +133,10 @@ std::string CompileRaise(const std::vector<std::string>& a, Action& act) {
 // Every component type's operations are declared before main, so the name is checked here; the
 // component to call and an object argument are found in the running scene.
 std::string CompileCall(const std::vector<std::string>& a, Action& act) {
-    const char* usage = "usage: call TYPE.OPERATION [ARG]";
-    if (auto e = Need(a, 1, 2, "call TYPE.OPERATION [ARG]"); !e.empty()) return e;
+    const char* usage = "call TYPE.OPERATION [ARG]";
+    if (auto e = Need(a, 1, 2, usage); !e.empty()) return e;
     auto dot = a[0].find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == a[0].size()) return usage;
+    if (dot == std::string::npos || dot == 0 || dot + 1 == a[0].size()) return std::string("usage: ") + usage;
     std::string type = a[0].substr(0, dot), op = a[0].substr(dot + 1);
     const OpEntry* entry = OperationRegistry::Find(type, op);
     if (!entry) return "no operation " + op + " on " + type;
@@ -165,7 +165,7 @@ std::string CompileDump(const std::vector<std::string>& a, Action& act) {
     return "";
 }
 
-std::string Describe(const PrefsStore::Entry& e);
+std::string Describe(const PrefsStore::Entry& e) { return std::string(PrefsStore::Entry::TypeName(e.type)) + " " + e.ValueText(); }
 
 // The wanted value stays text: which conversion applies depends on the type the key holds then.
 std::string CompileExpectPref(const std::vector<std::string>& a, Action& act) {
@@ -291,8 +291,6 @@ std::string Compile(ScriptCommand& c) {
     if (auto e = CompileExtra(c.verb, c, a, c.action); !e.empty() || c.action) return e;
     return "unknown command " + c.verb;
 }
-
-std::string Describe(const PrefsStore::Entry& e) { return std::string(PrefsStore::Entry::TypeName(e.type)) + " " + e.ValueText(); }
 
 }  // namespace
 

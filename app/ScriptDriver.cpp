@@ -358,22 +358,21 @@ std::optional<Script> ScriptDriver::Parse(const std::string& text, std::string& 
 
 ScriptDriver::ScriptDriver(Engine& engine, std::ostream& out, std::ostream& err) : engine_(engine), out_(out), err_(err) {}
 
-bool ScriptDriver::ParseNumber(const std::string& word, double& v) {
+namespace {
+// strtod or strtof over the whole word: a value the type cannot hold (1e39 or 1e-50 for a float)
+// is no number here.
+template <typename T>
+bool ParseWhole(const std::string& word, T& v, T (*convert)(const char*, char**)) {
     if (word.empty() || std::isspace(static_cast<unsigned char>(word[0]))) return false;
     char* end = nullptr;
     errno = 0;
-    v = std::strtod(word.c_str(), &end);
+    v = convert(word.c_str(), &end);
     return end == word.c_str() + word.size() && errno != ERANGE && std::isfinite(v);
 }
+}  // namespace
 
-// Read as a float directly: a value a float cannot hold (1e39, 1e-50) is no number here.
-bool ScriptDriver::ParseNumber(const std::string& word, float& v) {
-    if (word.empty() || std::isspace(static_cast<unsigned char>(word[0]))) return false;
-    char* end = nullptr;
-    errno = 0;
-    v = std::strtof(word.c_str(), &end);
-    return end == word.c_str() + word.size() && errno != ERANGE && std::isfinite(v);
-}
+bool ScriptDriver::ParseNumber(const std::string& word, double& v) { return ParseWhole(word, v, &std::strtod); }
+bool ScriptDriver::ParseNumber(const std::string& word, float& v) { return ParseWhole(word, v, &std::strtof); }
 
 bool ScriptDriver::ParseInt(const std::string& word, int& v) {
     auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);

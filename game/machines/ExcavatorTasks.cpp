@@ -6,6 +6,7 @@
 #include "engine/physics/RigidBody.h"
 #include "game/levelflow/EventManager.h"
 #include "game/levelflow/LevelManager.h"
+#include "game/machines/ExcavatorScript.h"
 #include "game/machines/MachineAds.h"
 
 namespace pg {
@@ -45,6 +46,7 @@ void ExcavatorTasks::OnTriggerEnter(Collider& other) {
     }
     if (zone.CompareTag("water")) {
         if (auto* body = GetComponent<RigidBody>()) body->SetKinematic(true);
+        if (auto* tracks = GetComponent<ExcavatorScript>()) tracks->inWater = true;
         AudioListener::SetVolume(0.0f);
         EventManager::RescueEvent.Raise(true);
     }
@@ -90,7 +92,10 @@ void ExcavatorTasks::RecordRescuePosition(Transform* car, Transform* cam) {
 void ExcavatorTasks::ReviveTruckPos2() {
     PlaceRevived(carPosition.Get(), camPosition.Get(), hasRescuePoint, rescuePosition, rescueRotation,
                  RecordCamPosition, startPlace_);
-    if (auto* body = GetComponent<RigidBody>()) body->SetKinematic(false);
+    // A machine on tracks stays kinematic: its tracks carry it, and they do again from here.
+    auto* tracks = GetComponent<ExcavatorScript>();
+    if (tracks) tracks->inWater = false;
+    if (auto* body = GetComponent<RigidBody>()) body->SetKinematic(tracks != nullptr);
 }
 
 }  // namespace pg

@@ -14,8 +14,12 @@ namespace {
 
 constexpr float kNoGround = -std::numeric_limits<float>::infinity();
 
-bool IsTerrain(const Collider& c) { return dynamic_cast<const TerrainCollider*>(&c) != nullptr; }
-bool IsPartOf(const Collider& c, const SceneObject& self) { return c.GetTransform().IsChildOf(self.transform); }
+bool IsTerrain(const Collider& c) {
+    return dynamic_cast<const TerrainCollider*>(&c) != nullptr;
+}
+bool IsPartOf(const Collider& c, const SceneObject& self) {
+    return c.GetTransform().IsChildOf(self.transform);
+}
 
 // Heading of a rotation, as the level frame it turns: forward and right along the ground.
 void LevelFrame(Quat rotation, Vec3& forward, Vec3& right) {
@@ -29,7 +33,8 @@ void LevelFrame(Quat rotation, Vec3& forward, Vec3& right) {
 std::vector<float> SampleZs(const TrackLayout& t) {
     std::vector<float> zs;
     int n = std::max(2, t.samplesPerTrack);
-    for (int i = 0; i < n; ++i) zs.push_back(t.length * (static_cast<float>(i) / static_cast<float>(n - 1) - 0.5f));
+    for (int i = 0; i < n; ++i)
+        zs.push_back(t.length * (static_cast<float>(i) / static_cast<float>(n - 1) - 0.5f));
     return zs;
 }
 
@@ -97,7 +102,8 @@ bool RestOnGround(const TrackLayout& tracks, const SceneObject& self, Pose& pose
     float lift = kNoGround;
     for (int t = 0; t < 2; ++t)
         for (size_t i = 0; i < zs.size(); ++i)
-            if (g[t][i] != kNoGround) lift = std::max(lift, g[t][i] - (centre + rotation * Vec3{xs[t], 0, zs[i]}).y);
+            if (g[t][i] != kNoGround)
+                lift = std::max(lift, g[t][i] - (centre + rotation * Vec3{xs[t], 0, zs[i]}).y);
     centre.y += lift;
     pose.rotation = rotation;
     pose.position = centre - rotation * Vec3{0, tracks.bottomY, 0};
@@ -127,8 +133,8 @@ std::vector<BoxCollider*> BoxesUnder(const SceneObject& part) {
     return out;
 }
 
-std::vector<Collider*> ObstaclesAt(const std::vector<BoxCollider*>& boxes, const SceneObject& self, const Pose& pose,
-                                   float climb, float margin) {
+std::vector<Collider*> ObstaclesAt(const std::vector<BoxCollider*>& boxes, const SceneObject& self,
+                                   const Pose& pose, float climb, float margin) {
     std::vector<Collider*> out;
     const Transform& root = self.transform;
     const Quat toPose = pose.rotation * root.Rotation().Inverse();

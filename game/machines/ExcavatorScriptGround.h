@@ -44,7 +44,7 @@ std::vector<BoxCollider*> BoxesUnder(const SceneObject& part);
 // Solid colliders, outside `self` and other than the terrain, that `boxes` would overlap with
 // `self` moved from where it stands to `pose`. Each box grows by `margin`; those on `self`'s own
 // object lose their lowest `climb` metres, the height the tracks climb onto.
-std::vector<Collider*> ObstaclesAt(const std::vector<BoxCollider*>& boxes, const SceneObject& self, const Pose& pose,
-                                   float climb, float margin);
+std::vector<Collider*> ObstaclesAt(const std::vector<BoxCollider*>& boxes, const SceneObject& self,
+                                   const Pose& pose, float climb, float margin);
 
 }  // namespace pg

@@ -107,8 +107,8 @@ void BuildGameInterface(Scene& s) {
         }
     }
     excavatorDrive->SetActive(false);
-    SceneObject* race = &HoldButton(s, drive, "GameController", "RacePressed", "RaceRelease", "GO", kBottomRight, kBottomRight, {-20, 20},
-               {110, 160}, {}, {}, "pedal")
+    SceneObject* race = &HoldButton(s, drive, "GameController", "RacePressed", "RaceRelease", "GO", kBottomRight,
+                                    kBottomRight, {-20, 20}, {110, 160}, {}, {}, "pedal")
                              ->Owner();
     SceneObject* brake = &HoldButton(s, drive, "GameController", "BreakPressed", "BreakReleased", "BRAKE", kBottomRight,
                                      kBottomRight, {-139.4f, 7}, {110, 110})

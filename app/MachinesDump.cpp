@@ -78,6 +78,7 @@ std::optional<double> ReadValue(const std::string& name) {
         if (k == "sandShown") return d && d->sand ? (d->sand->ActiveSelf() ? 1 : 0) : std::optional<double>{};
         if (k == "fillingSand") return d ? std::optional<double>(d->fillingSand ? 1 : 0) : std::nullopt;
         if (k == "groundGap") return GroundGap();
+        if (k == "trackBottom") return Tracks() ? std::optional<double>(Tracks()->TrackBottom()) : std::nullopt;
         if (!t) return std::nullopt;
         if (k == "bigArm") return Angles(t->bigArm).z;
         if (k == "smallArm") return Angles(t->smallArm).z;
@@ -140,6 +141,7 @@ void RegisterMachinesDump() {
         j.Key("hitPoint").Value(ExcavatorDiging::hitPoint);
         j.Key("sandShown").Value(d && d->sand && d->sand->ActiveSelf());
         j.Key("fillingSand").Value(d && d->fillingSand);
+        if (ExcavatorScript* e = Tracks()) j.Key("trackBottom").Value(e->TrackBottom());
         j.Key("groundGap");
         if (auto gap = GroundGap())
             j.Value(*gap);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 
 namespace pg {
@@ -73,6 +75,19 @@ TrackLayout ExcavatorScript::Tracks() const {
 
 std::optional<float> ExcavatorScript::GroundGap() const {
     return TrackClearance(Tracks(), Owner(), {GetTransform().Position(), GetTransform().Rotation()});
+}
+
+float ExcavatorScript::TrackBottom() const {
+    float lowest = std::numeric_limits<float>::infinity();
+    for (Vec3 c : ShoeCorners(Tracks(), {GetTransform().Position(), GetTransform().Rotation()}))
+        lowest = std::min(lowest, c.y);
+    return lowest;
+}
+
+bool ExcavatorScript::TracksIn(const Collider& zone) const {
+    for (Vec3 c : ShoeCorners(Tracks(), {GetTransform().Position(), GetTransform().Rotation()}))
+        if (zone.ContainsPoint(c)) return true;
+    return false;
 }
 
 void ExcavatorScript::Carry(const Pose& before) {

@@ -51,6 +51,10 @@ public:
 
     // Metres between the tracks' underside and the ground under them, at the nearest point.
     std::optional<float> GroundGap() const;
+    // World height of the lowest point of the tracks' underside.
+    float TrackBottom() const;
+    // Whether a zone's collider holds any corner of the tracks' underside.
+    bool TracksIn(const Collider& zone) const;
 
 private:
     TrackLayout Tracks() const;

@@ -121,6 +121,14 @@ std::optional<float> TrackClearance(const TrackLayout& tracks, const SceneObject
     return least;
 }
 
+std::vector<Vec3> ShoeCorners(const TrackLayout& tracks, const Pose& pose) {
+    std::vector<Vec3> corners;
+    for (float x : {tracks.leftX, tracks.rightX})
+        for (float z : {-tracks.length * 0.5f, tracks.length * 0.5f})
+            corners.push_back(pose.position + pose.rotation * Vec3{x, tracks.bottomY, z});
+    return corners;
+}
+
 std::vector<BoxCollider*> BoxesUnder(const SceneObject& part) {
     std::vector<BoxCollider*> out;
     if (!part.ActiveInHierarchy()) return out;

@@ -37,6 +37,8 @@ bool RestOnGround(const TrackLayout& tracks, const SceneObject& self, Pose& pose
 
 // The smallest clearance between the tracks' underside and the ground along both tracks.
 std::optional<float> TrackClearance(const TrackLayout& tracks, const SceneObject& self, const Pose& pose);
+// The four corners of the tracks' underside, in the world.
+std::vector<Vec3> ShoeCorners(const TrackLayout& tracks, const Pose& pose);
 
 // The enabled box colliders of `part` and everything under it.
 std::vector<BoxCollider*> BoxesUnder(const SceneObject& part);

@@ -331,7 +331,8 @@ void BuildGameInterface(Scene& s) {
     manager->helpScreen = help;
     manager->revivePanel = revive;
 
-    auto* panels = ui->AddComponent<ExcavatorDrivePanel>();
+    // After the controller: on a steering choice it hides again what the controller showed.
+    auto* panels = s.Create("DrivePanels", ui)->AddComponent<ExcavatorDrivePanel>();
     panels->excavatorControls = excavatorDrive;
     panels->truckControls = truckOnly;
     panels->truckSteering = {steerButtons, wheel};

@@ -17,6 +17,8 @@ constexpr float kPondDepth = 3.0f;
 constexpr int kBrushSize = 4;           // samples and texels: about the scoop's width
 constexpr float kDigDepth = 0.0008f;    // normalised, per frame under a full texel
 constexpr int kLayers = 3;              // 0 grass, 1 dug earth, 2 track
+constexpr float kRimInset = 6.0f;       // the wall round the map, in from each edge
+constexpr float kRimThickness = 2.0f;
 }  // namespace maplayout
 
 struct Pond {

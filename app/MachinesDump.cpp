@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -10,7 +11,9 @@
 #include "app/ScriptDriver.h"
 #include "engine/terrain/Terrain.h"
 #include "game/levelflow/LevelManager.h"
+#include "game/machines/Digg.h"
 #include "game/machines/DumperToolWorking.h"
+#include "game/machines/DumperTruckTasks.h"
 #include "game/machines/ExcavatorDiging.h"
 #include "game/machines/ExcavatorScript.h"
 #include "game/machines/ExcavatorToolsWorking.h"
@@ -34,6 +37,20 @@ std::optional<double> GroundGap() {
 }
 DumperToolWorking* Tipper() {
     return dynamic_cast<DumperToolWorking*>(ScriptDriver::FindComponent(DumperToolWorking::kTypeName));
+}
+DumperTruckTasks* TruckTasks() {
+    return dynamic_cast<DumperTruckTasks*>(ScriptDriver::FindComponent(DumperTruckTasks::kTypeName));
+}
+Digg* Digger() { return dynamic_cast<Digg*>(ScriptDriver::FindComponent(Digg::kTypeName)); }
+
+// Ground lowered by more than this counts as dug.
+constexpr float kDugThreshold = 0.05f;
+
+std::optional<double> Axis(Vec3 v, const std::string& axis) {
+    if (axis == "x") return v.x;
+    if (axis == "y") return v.y;
+    if (axis == "z") return v.z;
+    return std::nullopt;
 }
 
 Vec3 Angles(const Ref<SceneObject>& o) { return o ? o->transform.LocalEulerAngles() : Vec3{}; }
@@ -94,6 +111,9 @@ std::optional<double> ReadValue(const std::string& name) {
         if (k == "sandShown") return d->dumperSand && d->dumperSand->ActiveSelf() ? 1 : 0;
         if (k == "sandScale") return d->dumperSand ? d->dumperSand->transform.LocalScale().y : 0;
         if (k == "stonesShown") return d->DumperStones && d->DumperStones->ActiveSelf() ? 1 : 0;
+        DumperTruckTasks* t = TruckTasks();
+        if (t && k.rfind("sandSize.", 0) == 0) return Axis(t->SandSize(), k.substr(9));
+        if (t && k.rfind("bedSize.", 0) == 0) return Axis(t->bedSize, k.substr(8));
         return std::nullopt;
     }
     if (name == "tasks.excavatorTasks") return LevelManager::excavatorTasks;
@@ -106,9 +126,26 @@ std::optional<double> ReadValue(const std::string& name) {
         if (k == "sumHeights") return s->sumHeights;
         if (k == "minHeight") return s->minHeight;
         if (k == "sumLayer1") return s->sumLayer1;
+        Digg* g = Digger();
+        if (g && k == "digDepth") return g->Extent(kDugThreshold).depth;
+        if (g && k == "digArea") return g->Extent(kDugThreshold).area;
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<double> Number(const std::string& text) {
+    double v;
+    if (!ScriptDriver::ParseNumber(text, v)) return std::nullopt;
+    return v;
+}
+
+// A dotted name of one of the sections above, as the right side of a comparison.
+bool IsValueName(const std::string& text) {
+    static const char* sections[] = {"excavator.", "dumperBody.", "tasks.", "terrain."};
+    for (const char* p : sections)
+        if (text.rfind(p, 0) == 0 && text.size() > std::strlen(p)) return true;
+    return false;
 }
 
 bool Compare(double v, const std::string& op, double want) {
@@ -161,6 +198,10 @@ void RegisterMachinesDump() {
         j.Key("sandShown").Value(d->dumperSand && d->dumperSand->ActiveSelf());
         j.Key("sandScale").Value(d->dumperSand ? d->dumperSand->transform.LocalScale() : Vec3{});
         j.Key("stonesShown").Value(d->DumperStones && d->DumperStones->ActiveSelf());
+        if (DumperTruckTasks* t = TruckTasks()) {
+            j.Key("sandSize").Value(t->SandSize());
+            j.Key("bedSize").Value(t->bedSize);
+        }
         j.EndObject();
     });
     ScriptDriver::AddDumpSection("terrain", [](JsonWriter& j) {
@@ -175,29 +216,36 @@ void RegisterMachinesDump() {
         j.Key("sumHeights").Value(s->sumHeights);
         j.Key("minHeight").Value(s->minHeight);
         j.Key("sumLayer1").Value(s->sumLayer1);
+        if (Digg* g = Digger()) {
+            DigExtent e = g->Extent(kDugThreshold);
+            j.Key("digDepth").Value(e.depth);
+            j.Key("digArea").Value(e.area);
+        }
         j.EndObject();
     });
     // expect value NAME OP NUMBER: a number of the machines' dump, e.g. `expect value excavator.scoop > 80`
-    // (booleans read 1 and 0).
+    // (booleans read 1 and 0); in place of the number another value's name, as in
+    // `expect value dumperBody.sandSize.x <= dumperBody.bedSize.x`.
     ScriptDriver::AddCommand(
         "expect value",
         {[](const std::vector<std::string>& a) -> std::string {
-             if (a.size() != 3) return "usage: expect value NAME OP NUMBER";
+             if (a.size() != 3) return "usage: expect value NAME OP NUMBER|NAME";
              static const char* ops[] = {"<", "<=", ">", ">=", "==", "!="};
              bool known = false;
              for (const char* o : ops) known = known || a[1] == o;
              if (!known) return "unknown comparison " + a[1] + " (use < <= > >= == !=)";
-             char* end = nullptr;
-             double v = std::strtod(a[2].c_str(), &end);
-             if (end != a[2].c_str() + a[2].size() || !std::isfinite(v)) return "not a number: " + a[2];
+             if (!Number(a[2]) && !IsValueName(a[2])) return "not a number nor a value name: " + a[2];
              return "";
          },
          [](ScriptDriver&, const ScriptCommand& c) -> std::string {
              std::optional<double> v = ReadValue(c.args[1]);
              if (!v) return "no value " + c.args[1] + " (is its machine in the scene?)";
-             double want = std::strtod(c.args[3].c_str(), nullptr);
-             if (Compare(*v, c.args[2], want)) return "";
-             return "wanted " + c.args[1] + " " + c.args[2] + " " + c.args[3] + ", found " + std::to_string(*v);
+             std::optional<double> want = Number(c.args[3]);
+             if (!want) want = ReadValue(c.args[3]);
+             if (!want) return "no value " + c.args[3] + " (is its machine in the scene?)";
+             if (Compare(*v, c.args[2], *want)) return "";
+             return "wanted " + c.args[1] + " " + c.args[2] + " " + c.args[3] + ", found " + std::to_string(*v) +
+                    (IsValueName(c.args[3]) ? " against " + std::to_string(*want) : "");
          }});
 }
 

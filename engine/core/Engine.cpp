@@ -267,7 +267,7 @@ void Engine::Step(double realDelta) {
     DestroyMarked();
     AdvanceLoad();
     PurgeDeadRoutines();
-    if (prefs_->Dirty()) prefs_->Flush();
+    prefs_->FlushWhenDue();
     for (auto* m : modules_) m->EndFrame();
 }
 

@@ -53,6 +53,7 @@ void RectTransform::Sync() const {
             if (t.LocalScale() != Vec3{sf, sf, 1}) t.SetLocalScale({sf, sf, 1});
             if (!(t.LocalRotation() == Quat::Identity())) t.SetLocalRotation(Quat::Identity());
         }
+        SyncChildrenIfChanged();
         return;
     }
     parent->Sync();
@@ -63,6 +64,27 @@ void RectTransform::Sync() const {
     if (want != lp) t.SetLocalPosition(want);
     written_ = want;
     hasWritten_ = true;
+    SyncChildrenIfChanged();
+}
+
+namespace {
+// The rectangles laid out in `t`'s space: the nearest ones below it on every branch.
+void SyncRectsBelow(const Transform& t) {
+    for (Transform* c : t.Children()) {
+        if (auto* r = c->Owner().GetComponent<RectTransform>()) r->Sync();
+        else SyncRectsBelow(*c);
+    }
+}
+}  // namespace
+
+void RectTransform::SyncChildrenIfChanged() const {
+    // Children place themselves in this rectangle, but nothing else tells them it changed: the
+    // renderer reads their transforms as they were last written.
+    Rect now = LocalRect();
+    if (hasLaidOut_ && now == laidOut_) return;
+    laidOut_ = now;
+    hasLaidOut_ = true;
+    SyncRectsBelow(GetTransform());
 }
 
 Vec2 RectTransform::AnchoredPosition() const {

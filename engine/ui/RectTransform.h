@@ -65,11 +65,14 @@ public:
     RectTransform* ParentRect() const;
 
     // Brings the transform's local position in line with the layout. Called by every getter;
-    // public for the renderer, which reads the transform after it.
+    // public for the renderer, which reads the transform after it. When this rectangle has
+    // changed since it was last laid out (its own settings, its parent's, or the window's size
+    // at a canvas root), the rectangles below it are laid out again too.
     void Sync() const;
 
 private:
     Vec2 AnchorReference() const;  // pivot's place for an anchored position of 0, in parent space
+    void SyncChildrenIfChanged() const;
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};
@@ -78,6 +81,8 @@ private:
     mutable Vec2 anchoredPosition_{};
     mutable Vec3 written_{};
     mutable bool hasWritten_ = false;
+    mutable Rect laidOut_{};  // LocalRect when the children were last laid out
+    mutable bool hasLaidOut_ = false;
 };
 
 // The rect transform of an object, added when missing.

@@ -1,5 +1,7 @@
 #include "game/hud/UIManager.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
@@ -43,7 +45,7 @@ void UIManager::OnDisable() {
 }
 
 void UIManager::SetObjectDialoge(bool show, std::string text) {
-    SetActiveIfAlive(ObjectiveDialoge, show);
+    SetDialog(ObjectiveDialoge, show);
     if (show) {
         Time::SetTimeScale(0);
         if (Text* t = objectiveDialogeText.Get()) t->text = text;
@@ -53,8 +55,8 @@ void UIManager::SetObjectDialoge(bool show, std::string text) {
     }
 }
 
-void UIManager::HowToplay(bool show) { SetActiveIfAlive(HowToPlayDialoge, show); }
-void UIManager::ShowHelpScreen(bool show) { SetActiveIfAlive(helpScreen, show); }
+void UIManager::HowToplay(bool show) { SetDialog(HowToPlayDialoge, show); }
+void UIManager::ShowHelpScreen(bool show) { SetDialog(helpScreen, show); }
 
 void UIManager::SwitchVehicleCoontrols(bool toolMode) {
     if (toolMode && !helpScreenDone) {
@@ -108,22 +110,59 @@ void UIManager::SetSteerControlsUI(eSteerControlType type) {
         }
 }
 
-void UIManager::GamePause(bool paused) { SetActiveIfAlive(PauseDialoge, paused); }
+void UIManager::GamePause(bool paused) { SetDialog(PauseDialoge, paused); }
 
 void UIManager::GameComplete() {
-    if (Prefs::GetInt("levelno") <= 10) SetActiveIfAlive(GameCompleteDialoge, true);
-    else SetActiveIfAlive(GameCompleteDialoge2, true);
+    if (Prefs::GetInt("levelno") <= 10) SetDialog(GameCompleteDialoge, true);
+    else SetDialog(GameCompleteDialoge2, true);
 }
 
-void UIManager::GameFail() { SetActiveIfAlive(GameFailDialoge, true); }
+void UIManager::GameFail() { SetDialog(GameFailDialoge, true); }
 
 void UIManager::Rescue(bool show) {
-    SetActiveIfAlive(revivePanel, show);
+    SetDialog(revivePanel, show);
     reviveOfferUp_ = show;
 }
 
-void UIManager::RateUsActive() { SetActiveIfAlive(RateUsDialoge, true); }
-void UIManager::RateUsDeactive() { SetActiveIfAlive(RateUsDialoge, false); }
+void UIManager::RateUsActive() { SetDialog(RateUsDialoge, true); }
+void UIManager::RateUsDeactive() { SetDialog(RateUsDialoge, false); }
+
+bool UIManager::AnyDialogUp() const {
+    for (const Ref<SceneObject>* d : {&HowToPlayDialoge, &ObjectiveDialoge, &PauseDialoge, &GameCompleteDialoge,
+                                      &GameCompleteDialoge2, &GameFailDialoge, &RateUsDialoge, &helpScreen, &revivePanel})
+        if (SceneObject* o = d->Get(); o && o->ActiveSelf()) return true;
+    return false;
+}
+
+void UIManager::SetDialog(const Ref<SceneObject>& dialog, bool show) {
+    SceneObject* d = dialog.Get();
+    if (!d) return;
+    auto waiting = std::find_if(waitingDialogs_.begin(), waitingDialogs_.end(),
+                                [d](const Ref<SceneObject>& w) { return w.Get() == d; });
+    if (show) {
+        if (d->ActiveSelf() || waiting != waitingDialogs_.end()) return;
+        // Two dialogs at once would both take the player's answers (the level-3 tool help over
+        // the steering choice); the later one waits.
+        if (AnyDialogUp()) waitingDialogs_.push_back(dialog);
+        else d->SetActive(true);
+        return;
+    }
+    if (waiting != waitingDialogs_.end()) waitingDialogs_.erase(waiting);
+    if (!d->ActiveSelf()) return;
+    d->SetActive(false);
+    while (!waitingDialogs_.empty() && !AnyDialogUp()) {
+        Ref<SceneObject> next = waitingDialogs_.front();
+        waitingDialogs_.erase(waitingDialogs_.begin());
+        SetActiveIfAlive(next, true);
+    }
+}
+
+std::vector<SceneObject*> UIManager::WaitingDialogs() const {
+    std::vector<SceneObject*> out;
+    for (auto& w : waitingDialogs_)
+        if (SceneObject* o = w.Get()) out.push_back(o);
+    return out;
+}
 
 std::vector<std::pair<std::string, SceneObject*>> UIManager::Referenced() const {
     return {{"SteeringWheel", SteeringWheel.Get()},

@@ -29,6 +29,8 @@ public:
     Ref<SceneObject> revivePanel;
 
     bool HelpScreenDone() const { return helpScreenDone; }
+    // Dialogs asked for while another was up, next first.
+    std::vector<SceneObject*> WaitingDialogs() const;
 
     // Every referenced object by field name, in field order (the script's `panels` dump).
     std::vector<std::pair<std::string, SceneObject*>> Referenced() const;
@@ -50,8 +52,14 @@ private:
     void RateUsActive();
     void RateUsDeactive();
 
+    // One dialog at a time: a dialog asked for while another is up waits its turn, in the order
+    // asked, and a hide of a waiting dialog drops it from the queue.
+    void SetDialog(const Ref<SceneObject>& dialog, bool show);
+    bool AnyDialogUp() const;
+
     bool helpScreenDone = false;
     bool reviveOfferUp_ = false;
+    std::vector<Ref<SceneObject>> waitingDialogs_;
 };
 
 }  // namespace pg

@@ -8,20 +8,34 @@
 
 namespace pg {
 
-// Where a brush of w × h lands on a map of xRes × yRes for a dig point: the patch's corner and
-// the part of it that lies on the map. A brush of odd size or one larger than the map is kept
-// on the map by clamping the corner; the brush's texel (c, r) goes to (x + c, y + r).
+// How a map's values sit on the terrain: heights on the corners of the grid (xRes samples span
+// the size), layer weights in the middles of its cells (xRes texels cover it).
+enum class MapGrid { Samples, Cells };
+
+// Where a brush of w × h lands on a map of xRes × yRes for a dig point: the nearest value to the
+// point, and the patch's corner chosen so that the brush's middle falls on the point (within half
+// a value). The corner is clamped so the patch stays on the map, and a brush larger than the map
+// keeps only what is on it; the brush's texel (c, r) goes to (x + c, y + r).
 struct BrushPatch {
-    int column = 0, row = 0;  // the dig point's sample
+    int column = 0, row = 0;  // the value nearest the dig point
     int x = 0, y = 0;         // corner
     int width = 0, height = 0;
 };
-BrushPatch PlaceBrush(Vec3 hitPoint, Vec3 terrainSize, int xRes, int yRes, int w, int h);
+BrushPatch PlaceBrush(Vec3 hitPoint, Vec3 terrainSize, int xRes, int yRes, int w, int h, MapGrid grid);
+
+// How much of the ground has been dug against the ground of the first run.
+struct DigExtent {
+    float depth = 0;  // deepest lowering, world units
+    float area = 0;   // square world units lowered by more than `threshold`
+};
 
 class Digg : public Behaviour {
     PG_COMPONENT(Digg)
 public:
     float DepthofDigg = 0;  // normalised height taken per frame under a texel of alpha 1
+    // The deepest a crater goes under a texel of alpha 1, normalised, below the ground of the
+    // first run: a bucket cuts no deeper than itself. 1, the whole height range, sets no limit.
+    float DiggLimit = 1;
     std::shared_ptr<BrushTexture> DiggTexture;
 
     std::shared_ptr<TerrainData> tData;
@@ -33,6 +47,8 @@ public:
     void OnFrame() override;
     void OnDisable() override;
     void OnQuit() override;
+
+    DigExtent Extent(float threshold) const;
 
     // The patch of the last dig, for the benchmark and the tests.
     BrushPatch lastPatch;

@@ -1,6 +1,7 @@
 #include "game/machines/DumperToolWorking.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Time.h"
 #include "engine/input/VirtualAxes.h"
@@ -14,6 +15,27 @@ void DumperToolWorking::DeclareOperations(Operations<DumperToolWorking>& ops) {
     ops.Add("LevelComplete", &DumperToolWorking::LevelComplete);
 }
 
+void DumperToolWorking::OnStart() { FollowBody(); }
+
+// The ram turns about its pivot and stretches so that its far end stays on its pin under the
+// body at every tip angle; turned on its own it would stand up as a post beside the body.
+void DumperToolWorking::FollowBody() {
+    SceneObject* body = dumperBack.Get();
+    SceneObject* bar = dumperBackBar.Get();
+    if (!body || !bar || dumperBackBarLength <= 0) return;
+    Transform& t = bar->transform;
+    Vec3 pin = body->transform.TransformPoint(dumperBackBarPin);
+    if (Transform* p = t.Parent()) pin = p->InverseTransformPoint(pin);
+    Vec3 e = t.LocalEulerAngles();
+    // In the frame of the bar's own yaw, where it turns about x only.
+    Vec3 d = Quat::Euler(0, e.y, 0).Inverse() * (pin - t.LocalPosition());
+    float length = std::sqrt(d.y * d.y + d.z * d.z);
+    if (length < 1e-4f) return;
+    t.SetLocalEulerAngles({std::atan2(d.y, -d.z) * kRad2Deg, e.y, 0});
+    Vec3 s = t.LocalScale();
+    t.SetLocalScale({s.x, s.y, length / dumperBackBarLength});
+}
+
 void DumperToolWorking::OnFrame() {
     if (!Owner().CompareTag("Vehicle")) return;
     float v = VirtualAxes::GetAxis("Vertical1");
@@ -23,11 +45,8 @@ void DumperToolWorking::OnFrame() {
         Vec3 e = body->transform.LocalEulerAngles();
         body->transform.SetLocalEulerAngles({std::clamp(e.x + dumperBackSpeed * dt * v, 0.0f, kBodyMax), e.y, 0});
     }
-    if (SceneObject* bar = dumperBackBar.Get()) {
-        Vec3 e = bar->transform.LocalEulerAngles();
-        bar->transform.SetLocalEulerAngles({std::clamp(e.x + dumperBackBarSpeed * dt * v, 0.0f, kBarMax), e.y, 0});
-    }
     if (!body) return;
+    FollowBody();
     float a = body->transform.LocalEulerAngles().x;
     SceneObject* sand = dumperSand.Get();
     SceneObject* stones = DumperStones.Get();

@@ -8,18 +8,21 @@ class DumperToolWorking : public Behaviour {
     PG_COMPONENT(DumperToolWorking)
 public:
     Ref<SceneObject> dumperBack;
+    // The body's ram: it lies along its local -z, `dumperBackBarLength` long at scale 1, and its
+    // far end is pinned to the body at `dumperBackBarPin` (body's local space).
     Ref<SceneObject> dumperBackBar;
+    Vec3 dumperBackBarPin{};
+    float dumperBackBarLength = 1;
     float dumperBackSpeed = 25;
-    float dumperBackBarSpeed = 70;
     Ref<SceneObject> dumperSand;
     Ref<SceneObject> DumperStones;
     Ref<SceneObject> dumperParticles;
 
     static constexpr float kBodyMax = 55;
-    static constexpr float kBarMax = 90;
     static constexpr float kTipAngle = 20;
 
     static void DeclareOperations(Operations<DumperToolWorking>& ops);
+    void OnStart() override;
     void OnFrame() override;
     void LevelComplete();
 
@@ -30,6 +33,7 @@ public:
 
 private:
     Routine Unload();
+    void FollowBody();
 
     bool ActivateParticles = false;
     float counter = 1;

@@ -1,5 +1,7 @@
 #include "game/machines/DumperTruckTasks.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -61,13 +63,23 @@ Routine DumperTruckTasks::Grow() {
     fillingSpeedCounter = 0.01f;
     counter += 0.01f;
     ++growthSteps;
-    if (sand) sand->transform.SetLocalScale(sand->transform.LocalScale() + Vec3::One() * fillingSpeedCounter);
+    if (sand) {
+        // A full bed takes no more: further pours leave the load at scale 1 on each axis.
+        Vec3 g = sand->transform.LocalScale() + Vec3::One() * fillingSpeedCounter;
+        sand->transform.SetLocalScale({std::min(g.x, 1.0f), std::min(g.y, 1.0f), std::min(g.z, 1.0f)});
+    }
     if (counter >= 0.3f) {
         counter = 0;
         StopAllRoutines();
         co_return;
     }
     StartRoutine(Grow());
+}
+
+Vec3 DumperTruckTasks::SandSize() const {
+    SceneObject* sand = DumperSand.Get();
+    if (!sand) return {};
+    return Scale(loadSize, sand->transform.LossyScale());
 }
 
 void DumperTruckTasks::OnTriggerEnter(Collider& other) {

@@ -12,6 +12,10 @@ public:
     Ref<SceneObject> UperCollider;
     Ref<SceneObject> carPosition;
     Ref<SceneObject> camPosition;
+    // The bed's inner size and the load's size at scale 1 (a full bed), in the body's metres. The
+    // load's origin sits on the bed's floor, so it grows up from the floor and never through it.
+    Vec3 bedSize{};
+    Vec3 loadSize{};
 
     void OnEnable() override;
     void OnDisable() override;
@@ -24,6 +28,8 @@ public:
     void DumperSandScale();
     void DumperSandFilling();
     void ReviveTruckPos();
+    // The load's size now, in metres along the body's axes.
+    Vec3 SandSize() const;
     void RecordRescuePosition(Transform* car, Transform* cam);
 
     // Growth steps taken since the scene loaded.

@@ -24,7 +24,7 @@ void TextureChanger::OnFrame() {
     if (!tData || !tex) return;
     int w = tex->Width(), h = tex->Height();
     if (craterData.size() < static_cast<size_t>(w) * h) return;  // the stamp could not be read
-    BrushPatch b = PlaceBrush(ExcavatorDiging::hitPoint, tData->Size(), xRes, yRes, w, h);
+    BrushPatch b = PlaceBrush(ExcavatorDiging::hitPoint, tData->Size(), xRes, yRes, w, h, MapGrid::Cells);
     lastPatch = b;
     if (b.width <= 0 || b.height <= 0) return;
     WeightGrid weights;

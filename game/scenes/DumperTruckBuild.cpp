@@ -7,6 +7,8 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/machines/DumperToolWorking.h"
+#include "game/machines/DumperTruckTasks.h"
 #include "game/scenes/Build.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/GameSceneParts.h"
@@ -29,6 +31,14 @@ constexpr float kRearAxle = -1.45f;
 // The root stands 1.05 m above the ground (the levels' spots are placed so); the wheel centres sit
 // one radius up at the static sag.
 constexpr float kRootHeight = 1.05f;
+// The bed inside its walls, in the body's frame: the floor's top, the middle of its length and
+// its inner size.
+constexpr float kBedFloorY = 0.1f;
+constexpr float kBedCentreZ = -1.85f;
+constexpr Vec3 kBedSize{2.1f, 0.85f, 3.7f};
+constexpr Vec3 kLoadSize{2.06f, 0.8f, 3.64f};
+// A load of 0.07 on each axis before the first pour: each pour adds 0.31, so three fill the bed.
+constexpr float kEmptyLoadScale = 0.07f;
 
 WheelInfo MakeWheel(Scene& s, SceneObject* truck, const std::string& name, Vec3 axle) {
     float sag = kMass * 9.81f / 4.0f / kSpring;
@@ -77,7 +87,11 @@ SceneObject* BuildDumperTruck(Scene& s, SceneObject* parent, Vec3 position) {
     Box(s, back, "WallLeft", {-1.1f, 0.5f, -1.9f}, {0.1f, 0.9f, 3.8f}, colors::kDumperYellow, false);
     Box(s, back, "WallRight", {1.1f, 0.5f, -1.9f}, {0.1f, 0.9f, 3.8f}, colors::kDumperYellow, false);
     Box(s, back, "WallFront", {0, 0.6f, -3.75f}, {2.3f, 1.1f, 0.1f}, colors::kDumperYellow, false);
-    SceneObject* sand = Box(s, back, "DumperSand", {0, 0.45f, -1.9f}, {2.1f, 0.7f, 3.6f}, {0.76f, 0.62f, 0.38f}, false);
+    // The load stands on the floor (a hair above it, so a drained load never flickers into it)
+    // and scales from there; at scale 1 it fills the bed, just clear of the walls.
+    SceneObject* sand = Point(s, back, "DumperSand", {0, kBedFloorY + 0.01f, kBedCentreZ});
+    Box(s, sand, "Load", {0, kLoadSize.y * 0.5f, 0}, kLoadSize, {0.76f, 0.62f, 0.38f}, false);
+    sand->transform.SetLocalScale(Vec3::One() * kEmptyLoadScale);
     sand->SetActive(false);
     SceneObject* stones = Point(s, back, "DumperStones", {0, 0.3f, -1.9f});
     for (int i = 0; i < 5; ++i)
@@ -89,7 +103,8 @@ SceneObject* BuildDumperTruck(Scene& s, SceneObject* parent, Vec3 position) {
     dustFx->startColor = {0.7f, 0.6f, 0.45f, 0.6f};
     dustFx->startSpeed = 1.5f;
     dust->SetActive(false);
-    SceneObject* bar = Point(s, m, "DumperBackBar", {0, 0.3f, 0.4f});
+    // The ram: pivoted on the chassis, pinned under the bed 2.2 m ahead of the hinge.
+    SceneObject* bar = Point(s, m, "DumperBackBar", {0, 0.15f, 0.6f});
     Box(s, bar, "Ram", {0, 0, -0.5f}, {0.18f, 0.18f, 1.0f}, {0.6f, 0.6f, 0.62f}, false);
 
     // Shown in levels 3 and 7, where stones drop in from above.
@@ -142,6 +157,12 @@ SceneObject* BuildDumperTruck(Scene& s, SceneObject* parent, Vec3 position) {
 
     AddMachineViewPoints(s, m, 1.0f);
     AddDumperTruckTools(s, m);
+    auto* tasks = m->GetComponent<DumperTruckTasks>();
+    tasks->bedSize = kBedSize;
+    tasks->loadSize = kLoadSize;
+    auto* tipper = m->GetComponent<DumperToolWorking>();
+    tipper->dumperBackBarPin = {0, 0, -2.2f};
+    tipper->dumperBackBarLength = 1.0f;
     return m;
 }
 

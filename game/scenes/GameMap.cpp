@@ -112,9 +112,10 @@ void BuildMap(Scene& s) {
                                MakeMaterial("DugEarth", {0.45f, 0.34f, 0.2f}, "dirt"),
                                MakeMaterial("Track", {0.55f, 0.5f, 0.42f}, "road")};
     ground->AddComponent<TerrainCollider>()->SetTerrainData(terrain->data);
-    auto brush = BrushTexture::Crater(kBrushSize, kBrushSize);
+    auto brush = BrushTexture::Crater(kBrushSize, kBrushSize, kBrushHardness);
     auto* digg = ground->AddComponent<Digg>();
     digg->DepthofDigg = kDigDepth;
+    digg->DiggLimit = kBucketDepth / kHeightRange;
     digg->DiggTexture = brush;
     ground->AddComponent<TextureChanger>()->tex = brush;
 

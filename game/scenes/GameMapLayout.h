@@ -14,7 +14,14 @@ constexpr float kHeightRange = 20.0f;  // y
 constexpr float kGroundLevel = 0.25f;  // normalised height of the plain
 constexpr float kGroundY = kGroundLevel * kHeightRange;
 constexpr float kPondDepth = 3.0f;
-constexpr int kBrushSize = 4;           // samples and texels: about the scoop's width
+// The scoop's bucket: 1.05 m wide, and 1.1 m from its hinge to its lip, the deepest it cuts.
+constexpr float kBucketWidth = 1.05f;
+constexpr float kBucketDepth = 1.1f;
+// Samples (and texels) are 0.5 m apart: the brush spans the bucket's width, three of them, at full
+// strength but for its corners, so the crater's floor is as wide as the bucket.
+constexpr float kSampleSpacing = kSize / static_cast<float>(kHeightmapResolution - 1);
+constexpr int kBrushSize = static_cast<int>(kBucketWidth / kSampleSpacing) + 1;
+constexpr float kBrushHardness = 0.7f;
 constexpr float kDigDepth = 0.0008f;    // normalised, per frame under a full texel
 constexpr int kLayers = 3;              // 0 grass, 1 dug earth, 2 track
 constexpr float kRimInset = 6.0f;       // the wall round the map, in from each edge

@@ -50,6 +50,8 @@ float SteeringWheelScript::PointerAngle(Vec2 p) const {
 }
 
 void SteeringWheelScript::PressEvent(PointerEventData& data) {
+    // A resize or a new layout since the last frame moves the wheel before the first press sees it.
+    UpdateRect();
     wheelBeingHeld = true;
     wheelPrevAngle = PointerAngle(data.position);
 }
@@ -78,6 +80,9 @@ void SteeringWheelScript::OnFrame() {
         else wheelAngle += step;
     }
     if (RectTransform* r = rectT.Get()) r->GetTransform().SetLocalEulerAngles({0, 0, -wheelAngle});
+    // The layout moves the wheel with the window (resize, fullscreen) and with the steering
+    // choice; angles measured against an old centre would be nonsense.
+    UpdateRect();
 }
 
 }  // namespace pg

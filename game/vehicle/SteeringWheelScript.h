@@ -36,7 +36,7 @@ private:
     float PointerAngle(Vec2 p) const;
 
     Ref<RectTransform> rectT;
-    Vec2 centerPoint{};
+    Vec2 centerPoint{};  // measured at start, at each press and each frame
     bool wheelBeingHeld = false;
 };
 

@@ -220,6 +220,61 @@ TEST_F(UiTest, MovingTheLocalPositionMovesTheAnchoredPositionAndBack) {
     EXPECT_NEAR(c.x, 1280 + 10 * sf, 1e-2f);
 }
 
+// The renderer draws from the transforms, so a child's transform must follow its parent's
+// rectangle however that changes, without anyone asking the child.
+TEST_F(UiTest, AChildsTransformFollowsItsParentsRectangleWheneverItChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(RectTransform& parent)> change;
+    };
+    const Case cases[] = {
+        {"pivot, position and anchors, as the tilt layout moves the brake",
+         [](RectTransform& p) {
+             p.SetPivot({0, 0});
+             p.SetAnchoredPosition({50, 7});
+             p.SetAnchorMax({0, 0});
+             p.SetAnchorMin({0, 0});
+         }},
+        {"size", [](RectTransform& p) { p.SetSizeDelta({300, 60}); }},
+        {"one call", [](RectTransform& p) { p.Place({0.5f, 1}, {0.5f, 1}, {0, -10}, {200, 90}); }},
+        {"the window, noticed when the canvas is laid out for the frame",
+         [](RectTransform& p) {
+             Screen::SetSize(800, 600);
+             p.ParentRect()->Sync();
+         }},
+    };
+    struct Tree {
+        RectTransform *parent, *label, *deep;
+    };
+    std::vector<Tree> trees;
+    Build([&](Scene& s) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SceneObject* p = CreateUiObject(s, canvas, "Brake", {1, 0}, {1, 0}, {-139.4f, 7}, {110, 110});
+            SceneObject* l = s.Create("Label", p);
+            auto* label = l->AddComponent<RectTransform>();
+            label->Stretch(4);
+            // Below a plain transform, a rectangle still lays out in the brake's space.
+            SceneObject* holder = s.Create("Holder", p);
+            auto* deep = CreateUiObject(s, holder, "Corner", {1, 1}, {1, 1}, {0, 0}, {10, 10})->GetComponent<RectTransform>();
+            trees.push_back({p->GetComponent<RectTransform>(), label, deep});
+        }
+    });
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        Tree& t = trees[i];
+        cases[i].change(*t.parent);
+        Rect want = t.parent->ScreenRect();
+        // Read the transforms directly, as the renderer does.
+        Vec3 centre = t.label->GetTransform().Position();
+        EXPECT_NEAR(centre.x, want.Center().x, 1e-2f);
+        EXPECT_NEAR(centre.y, want.Center().y, 1e-2f);
+        Vec3 corner = t.deep->GetTransform().Position();
+        EXPECT_NEAR(corner.x, want.x + want.width, 1e-2f);
+        EXPECT_NEAR(corner.y, want.y + want.height, 1e-2f);
+    }
+    Screen::SetSize(1280, 720);
+}
+
 // ---- text ----
 
 TEST(UiFontTest, TextIsMeasuredWithTheFontsOwnMetrics) {

@@ -104,7 +104,8 @@ TEST_F(WheelTest, BrakeStopsAndHoldsIt) {
     Build();
     Steps(50);
     All([](WheelCollider& w) { w.motorTorque = 400; });
-    while (body->Velocity().z < 6) Steps(1);
+    for (int i = 0; i < 1500 && body->Velocity().z < 6; ++i) Steps(1);
+    ASSERT_GE(body->Velocity().z, 6) << "30 s of drive torque did not reach 6 m/s";
     All([](WheelCollider& w) {
         w.motorTorque = 0;
         w.brakeTorque = 3000;
@@ -112,6 +113,7 @@ TEST_F(WheelTest, BrakeStopsAndHoldsIt) {
     float v0 = body->Velocity().z, z0 = car->transform.Position().z;
     int n = 0;
     while (body->Velocity().z > 0.02f && n < 500) Steps(1), ++n;
+    ASSERT_LE(body->Velocity().z, 0.02f) << "the brakes did not stop the car in 10 s";
     // Locked tyres on dry dirt slide at a little under the peak grip of 0.55 g.
     float decel = v0 * v0 / (2 * (car->transform.Position().z - z0));
     EXPECT_GT(decel, 0.4f * 9.81f);

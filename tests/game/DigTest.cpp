@@ -17,6 +17,7 @@
 #include "game/machines/ExcavatorDiging.h"
 #include "game/machines/ExcavatorToolsWorking.h"
 #include "game/machines/TextureChanger.h"
+#include "game/scenes/GameMapLayout.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/Scenes.h"
 
@@ -24,30 +25,40 @@ using namespace pg;
 
 namespace {
 
-TEST(BrushPlacement, DigPointsMapToSamplesAndThePatchStaysOnTheMap) {
+TEST(BrushPlacement, TheBrushsMiddleFallsOnTheDigPointAndThePatchStaysOnTheMap) {
     struct Case {
         const char* what;
+        MapGrid grid;
         Vec3 hit;
         int w, h;
         int column, row, x, y, width, height;
     };
-    // 513 samples over 1000 units.
+    // 513 height samples over 1000 units (one every 1.953 units); 512 weight texels over 1000.
+    const MapGrid S = MapGrid::Samples, C = MapGrid::Cells;
     const Case cases[] = {
-        {"middle", {250, 3, 500}, 32, 32, 128, 256, 112, 240, 32, 32},
-        {"far x edge", {1000, 0, 500}, 32, 32, 513, 256, 481, 240, 32, 32},
-        {"beyond the far x edge", {1400, 0, 500}, 32, 32, 513, 256, 481, 240, 32, 32},
-        {"negative x", {-20, 0, 500}, 32, 32, 0, 256, 0, 240, 32, 32},
-        {"near corner", {1, 0, 1}, 32, 32, 0, 0, 0, 0, 32, 32},
-        {"far z edge", {250, 0, 1000}, 32, 32, 128, 513, 112, 481, 32, 32},
-        // An odd brush at the far edge would reach column 513: the corner is clamped instead.
-        {"odd brush at the far edge", {1000, 0, 1000}, 33, 33, 513, 513, 480, 480, 33, 33},
-        {"odd brush in the middle", {250, 0, 500}, 33, 31, 128, 256, 112, 241, 33, 31},
+        // An even brush's middle lies between two samples: samples 113..144 centre on 128.5,
+        // the nearest such middle to sample 128 (112 would put it half a sample short).
+        {"middle", S, {250, 3, 500}, 32, 32, 128, 256, 113, 241, 32, 32},
+        {"between two samples", S, {251, 3, 500}, 32, 32, 129, 256, 113, 241, 32, 32},
+        {"far x edge", S, {1000, 0, 500}, 32, 32, 512, 256, 481, 241, 32, 32},
+        {"beyond the far x edge", S, {1400, 0, 500}, 32, 32, 512, 256, 481, 241, 32, 32},
+        {"negative x", S, {-20, 0, 500}, 32, 32, 0, 256, 0, 241, 32, 32},
+        {"near corner", S, {1, 0, 1}, 32, 32, 1, 1, 0, 0, 32, 32},
+        {"far z edge", S, {250, 0, 1000}, 32, 32, 128, 512, 113, 481, 32, 32},
+        // An odd brush centres on a sample; at the far edge the corner is clamped.
+        {"odd brush at the far edge", S, {1000, 0, 1000}, 33, 33, 512, 512, 480, 480, 33, 33},
+        {"odd brush in the middle", S, {250, 0, 500}, 33, 31, 128, 256, 112, 241, 33, 31},
         // Larger than the map: only the part on the map.
-        {"brush larger than the map", {500, 0, 500}, 600, 40, 256, 256, 0, 236, 513, 40},
+        {"brush larger than the map", S, {500, 0, 500}, 600, 40, 256, 256, 0, 237, 513, 40},
+        // Texels cover cells: the point lies in texel 128, and an even stamp straddles it.
+        {"odd stamp on texels", C, {250.9f, 0, 500}, 3, 3, 128, 256, 127, 255, 3, 3},
+        {"even stamp on texels", C, {250, 0, 500}, 4, 4, 128, 256, 126, 254, 4, 4},
+        {"stamp at the far texel", C, {1000, 0, 1000}, 3, 3, 511, 511, 509, 509, 3, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        BrushPatch b = PlaceBrush(c.hit, {1000, 600, 1000}, 513, 513, c.w, c.h);
+        int res = c.grid == S ? 513 : 512;
+        BrushPatch b = PlaceBrush(c.hit, {1000, 600, 1000}, res, res, c.w, c.h, c.grid);
         EXPECT_EQ(b.column, c.column);
         EXPECT_EQ(b.row, c.row);
         EXPECT_EQ(b.x, c.x);
@@ -55,11 +66,11 @@ TEST(BrushPlacement, DigPointsMapToSamplesAndThePatchStaysOnTheMap) {
         EXPECT_EQ(b.width, c.width);
         EXPECT_EQ(b.height, c.height);
         EXPECT_GE(b.x, 0);
-        EXPECT_LE(b.x + b.width, 513);
-        EXPECT_LE(b.y + b.height, 513);
+        EXPECT_LE(b.x + b.width, res);
+        EXPECT_LE(b.y + b.height, res);
     }
     // A terrain of no size maps everything to the first sample.
-    BrushPatch z = PlaceBrush({50, 0, 50}, {0, 10, 0}, 513, 513, 4, 4);
+    BrushPatch z = PlaceBrush({50, 0, 50}, {0, 10, 0}, 513, 513, 4, 4, S);
     EXPECT_EQ(z.column, 0);
     EXPECT_EQ(z.x, 0);
 }
@@ -117,7 +128,7 @@ protected:
 TEST_F(DigScene, EachFrameLowersThePatchByAlphaTimesDepthAndStopsAtTheFloor) {
     data->TakeDirtyHeights();
     LogCapture log;
-    DigAt({20, 0, 40});  // sample (20, 40): corner (18, 38)
+    DigAt({19.5f, 0, 39.5f});  // the brush's middle on the point: corner (18, 38)
     EXPECT_EQ(log.Count("isdig : True"), 1u);
     EXPECT_EQ(digg->lastPatch.x, 18);
     EXPECT_EQ(digg->lastPatch.y, 38);
@@ -129,16 +140,35 @@ TEST_F(DigScene, EachFrameLowersThePatchByAlphaTimesDepthAndStopsAtTheFloor) {
     EXPECT_FLOAT_EQ(data->GetHeight(18, 42), 0.5f);
     EXPECT_EQ(data->TakeDirtyHeights(), (RectInt{18, 38, 4, 4}));
     // Per frame, not per second; and never below the floor.
-    DigAt({20, 0, 40}, 8);
+    DigAt({19.5f, 0, 39.5f}, 8);
     EXPECT_FLOAT_EQ(data->GetHeight(18, 38), 0.0f);
     EXPECT_NEAR(data->GetHeight(18, 39), 0.05f, 1e-6f);
-    DigAt({20, 0, 40}, 3);
+    DigAt({19.5f, 0, 39.5f}, 3);
     EXPECT_FLOAT_EQ(data->GetHeight(18, 38), 0.0f);
     EXPECT_FLOAT_EQ(data->GetHeight(18, 39), 0.0f);
     // With the scoop out of the ground nothing happens.
     unsigned long v = data->HeightVersion();
     engine->RunFrames(5);
     EXPECT_EQ(data->HeightVersion(), v);
+}
+
+TEST_F(DigScene, ACraterStopsAtItsLimitBelowTheFirstGroundAndALaterOneNeverRaisesIt) {
+    digg->DiggLimit = 0.15f;
+    DigAt({19.5f, 0, 39.5f}, 10);
+    EXPECT_FLOAT_EQ(data->GetHeight(18, 38), 0.35f);   // alpha 1: the whole limit
+    EXPECT_FLOAT_EQ(data->GetHeight(18, 39), 0.425f);  // alpha 0.5: half of it
+    EXPECT_FLOAT_EQ(data->GetHeight(21, 38), 0.5f);    // alpha 0
+    // One sample on: its soft texel lands on a sample the first crater took to the floor.
+    DigAt({20.5f, 0, 39.5f}, 10);
+    EXPECT_FLOAT_EQ(data->GetHeight(19, 39), 0.35f);
+    EXPECT_FLOAT_EQ(data->GetHeight(21, 38), 0.35f);
+    EXPECT_FLOAT_EQ(data->GetHeight(22, 38), 0.5f);
+    EXPECT_FLOAT_EQ(data->GetHeight(18, 39), 0.425f);  // outside the second patch
+    // Samples 18..22 by 38..41 but the one never under a full texel: 19 lowered, one by 1.5 only.
+    DigExtent e = digg->Extent(0.05f);
+    EXPECT_NEAR(e.depth, 3.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(e.area, 19.0f);
+    EXPECT_FLOAT_EQ(digg->Extent(1.6f).area, 18.0f);
 }
 
 TEST_F(DigScene, ADepthOfZeroChangesNothingButStillLogs) {
@@ -270,6 +300,48 @@ TEST(GameMapTest, EveryLoadStartsOnUntouchedGroundAndUnpaintedWeights) {
     EXPECT_FLOAT_EQ(again->data->GetAlphamaps(200, 200, 1, 1).At(0, 0, 1), paintedBefore);
     // The old data was put back when its digger was disabled by the unload.
     EXPECT_EQ(std::vector<float>(first->HeightArray(), first->HeightArray() + 513 * 513), untouched);
+}
+
+// The game's own brush on the plain: held in the ground far longer than a scoop takes, the
+// crater is as wide as the bucket, centred under the dig point, and a bucket deep.
+TEST(GameMapTest, ACraterIsTheBucketsWidthAndDepthUnderTheDigPoint) {
+    auto engine = std::make_unique<Engine>();
+    RegisterGameScenes();
+    Prefs::SetInt("levelno", 3);
+    engine->Start(kGameScene);
+    engine->Step(1.0 / 60);
+    Digg* digg = SceneObject::FindWithTag("terrain")->GetComponent<Digg>();
+    // The real scoop is out of the ground: it would clear the flag in every frame.
+    SceneObject::Find("VehicleManager")->transform.GetChild(1)->Owner().SetActive(false);
+    const Vec3 at{100.2f, 5, 100.1f};
+    ExcavatorDiging::hitPoint = at;
+    ExcavatorDiging::isdigg = true;
+    engine->RunFrames(400);
+    ExcavatorDiging::isdigg = false;
+    DigExtent e = digg->Extent(0.05f);
+    EXPECT_NEAR(e.depth, maplayout::kBucketDepth, 0.01f);
+    const float width = maplayout::kBucketWidth;
+    EXPECT_GE(e.area, width * width);
+    // Lowered samples lie within the bucket's half width of the point (plus the half sample the
+    // grid can be off), and their weighted middle is under it.
+    const TerrainData& d = *digg->tData;
+    const float step = maplayout::kSampleSpacing;
+    double wx = 0, wz = 0, w = 0;
+    for (int r = 0; r < d.HeightmapHeight(); ++r)
+        for (int c = 0; c < d.HeightmapWidth(); ++c) {
+            float low = (digg->saved.At(r, c) - d.GetHeight(c, r)) * d.Size().y;
+            if (low <= 0.05f) continue;
+            float x = static_cast<float>(c) * step, z = static_cast<float>(r) * step;
+            EXPECT_LE(std::fabs(x - at.x), width * 0.5f + step * 0.5f) << c << ", " << r;
+            EXPECT_LE(std::fabs(z - at.z), width * 0.5f + step * 0.5f) << c << ", " << r;
+            wx += low * x, wz += low * z, w += low;
+        }
+    ASSERT_GT(w, 0);
+    EXPECT_NEAR(wx / w, at.x, step * 0.5f);
+    EXPECT_NEAR(wz / w, at.z, step * 0.5f);
+    // The floor right under the point is the bucket's depth below the plain.
+    float plain = MapHeight(at.x, at.z) * d.Size().y;
+    EXPECT_NEAR(Terrain::ActiveTerrain()->SampleHeight(at), plain - maplayout::kBucketDepth, 0.15f);
 }
 
 TEST(GameMapTest, ALevelWithoutTheExcavatorDigsNothingAfterALevelLeftWhileDigging) {

@@ -32,6 +32,7 @@
 #include "game/levelflow/VehicleManager.h"
 #include "game/scenes/Scenes.h"
 #include "game/vehicle/CarController.h"
+#include "game/vehicle/Gauges.h"
 
 namespace pg {
 namespace {
@@ -203,6 +204,8 @@ TEST_F(HudTest, EveryObjectiveFitsItsDialog) {
 
 TEST_F(HudTest, ToolModeSwitchesThePanelsAndRaisesTheHelpScreenOncePerLoad) {
     Play(1);
+    ops->ObjectiveOk();
+    ops->SwitchSteer(2);  // no other dialog up, so the help shows at once
     // Off before it was ever on: the driving controls, and the help still to come.
     EventManager::SwitchToolControlsEvent.Raise(false);
     EXPECT_TRUE(Shown("VehicleControls"));
@@ -229,6 +232,8 @@ TEST_F(HudTest, ToolModeSwitchesThePanelsAndRaisesTheHelpScreenOncePerLoad) {
     EXPECT_FALSE(Shown("helpScreen"));
     // A new load shows it again.
     Play(1);
+    ops->ObjectiveOk();
+    ops->SwitchSteer(2);
     EventManager::SwitchToolControlsEvent.Raise(true);
     EXPECT_TRUE(Shown("helpScreen"));
 }
@@ -360,6 +365,158 @@ TEST_F(HudTest, NoTwoReachableControlsOverlapInAnyLayout) {
     }
 }
 
+// Every control of the HUD (not of a dialog) with its name, as the pointer would try it.
+std::vector<SceneObject*> HudControls(Scene& scene, const std::vector<SceneObject*>& dialogs) {
+    std::vector<SceneObject*> all, out;
+    scene.CollectObjects(all);
+    SceneObject* main = scene.Find("MainCanvas");
+    for (SceneObject* o : all) {
+        if (!o->ActiveInHierarchy() || !o->transform.IsChildOf(main->transform)) continue;
+        bool inDialog = false;
+        for (SceneObject* d : dialogs) inDialog |= o->transform.IsChildOf(d->transform);
+        if (inDialog) continue;
+        for (auto& c : o->Components())
+            if (dynamic_cast<PointerHandler*>(c.get())) {
+                out.push_back(o);
+                break;
+            }
+    }
+    return out;
+}
+
+TEST_F(HudTest, EveryDialogBlocksTheHudFromTheMomentItIsShownPopInIncluded) {
+    struct Case {
+        const char* dialog;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"ObjectiveDialoge", [] { EventManager::ObjectiveDialogeEvent.Raise(true, "Now drop all sands here"); }},
+        {"HowToPlayDialoge", [] { EventManager::HowToplayDialogeEvent.Raise(true); }},
+        {"helpScreen", [] { EventManager::ShowHelpScreenEvent.Raise(true); }},
+        {"PauseDialoge", [] { EventManager::GamePauseEvent.Raise(true); }},
+        {"GameCompleteDialoge", [] { EventManager::GameCompleteEvent.Raise(); }},
+        {"GameFailDialoge", [] { EventManager::GameFailEvent.Raise(); }},
+        {"revivePanel", [] { EventManager::RescueEvent.Raise(true); }},
+        {"RateUsDialoge", [] { EventManager::RateUSEvent.Raise(); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        Play(1);
+        ops->ObjectiveOk();
+        ops->SwitchSteer(2);
+        std::vector<SceneObject*> dialogs;
+        for (auto& [n, o] : ui->Referenced())
+            if (o && (n.find("Dialoge") != std::string::npos || n == "helpScreen" || n == "revivePanel")) dialogs.push_back(o);
+        auto controls = HudControls(*engine->ActiveScene(), dialogs);
+        ASSERT_GT(controls.size(), 8u);
+        c.show();
+        ASSERT_TRUE(Shown(c.dialog));
+        SceneObject* dialog = Field(c.dialog);
+        for (SceneObject* control : controls) {
+            EventSystem::Hit hit = EventSystem::Raycast(RectOf(control)->ScreenCenter());
+            ASSERT_TRUE(hit.graphic) << control->Name();
+            EXPECT_TRUE(hit.graphic->Owner().transform.IsChildOf(dialog->transform))
+                << control->Name() << " is reachable under " << c.dialog << " (hit " << hit.graphic->Owner().Name() << ")";
+        }
+    }
+    // A finished level stays stopped: pause and resume pressed during the pop-in reach nothing.
+    Play(1);
+    ops->ObjectiveOk();
+    ops->SwitchSteer(2);
+    EventManager::GameCompleteEvent.Raise();
+    ASSERT_EQ(Time::TimeScale(), 0.0f);
+    g_heard.clear();
+    for (const char* path : {"GamePauseTrue", "PauseDialoge/Box/GamePauseFalse"}) {
+        InputFeed::SetMousePosition(RectOf(Control(path))->ScreenCenter());
+        InputFeed::SetMouseButton(0, true);
+        Step();
+        InputFeed::SetMouseButton(0, false);
+        Step();
+    }
+    EXPECT_TRUE(g_heard.empty());
+    EXPECT_FALSE(Shown("PauseDialoge"));
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+}
+
+TEST_F(HudTest, OneDialogAtATimeTheLaterOneWaitsItsTurn) {
+    // Level 3: the tool help comes a second after the objective, while the steering choice is up.
+    Play(3);
+    Click(Control("ObjectiveDialoge/Box/ObjectiveOk"));
+    engine->RunSeconds(1.5);
+    ASSERT_TRUE(ui->HelpScreenDone()) << "the level has switched to the tools";
+    EXPECT_TRUE(Shown("HowToPlayDialoge"));
+    EXPECT_FALSE(Shown("helpScreen"));
+    Click(Control("HowToPlayDialoge/Box/SwitchSteer2"));
+    EXPECT_FALSE(Shown("HowToPlayDialoge"));
+    EXPECT_TRUE(Shown("helpScreen"));
+    Click(Control("helpScreen/Box/HelpScreenCross"));
+    EXPECT_FALSE(Shown("helpScreen"));
+
+    // The rate-us prompt comes first at a completion (the bookkeeping hears it first); the
+    // completion dialog follows once it is answered.
+    Play(1);
+    ops->ObjectiveOk();
+    ops->SwitchSteer(2);
+    Prefs::SetInt("rateuscount", 1);
+    EventManager::GameCompleteEvent.Raise();
+    EXPECT_TRUE(Shown("RateUsDialoge"));
+    EXPECT_FALSE(Shown("GameCompleteDialoge"));
+    Click(Control("RateUsDialoge/Box/RateUsLater"));
+    EXPECT_TRUE(Shown("GameCompleteDialoge"));
+
+    // Waiting dialogs come in the order asked; a hide of a waiting one drops it.
+    Play(1);
+    ops->ObjectiveOk();
+    ops->SwitchSteer(2);
+    ops->GamePause(true);
+    EventManager::RescueEvent.Raise(true);
+    EventManager::RateUSEvent.Raise();
+    EventManager::RateUSEvent.Raise();  // asked twice, waits once
+    EXPECT_EQ(ui->WaitingDialogs(), (std::vector<SceneObject*>{Field("revivePanel"), Field("RateUsDialoge")}));
+    EventManager::RescueEvent.Raise(false);
+    EXPECT_EQ(ui->WaitingDialogs(), (std::vector<SceneObject*>{Field("RateUsDialoge")}));
+    ops->GamePause(false);
+    EXPECT_FALSE(Shown("revivePanel"));
+    EXPECT_TRUE(Shown("RateUsDialoge"));
+    EXPECT_TRUE(ui->WaitingDialogs().empty());
+}
+
+// The needle drawn in the game scene turns about the dial's centre and its tip lies on the
+// dial's drawn scale: lower left at no revs, straight up at half, lower right at the maximum.
+TEST_F(HudTest, TheRevNeedleTurnsAboutTheDialsCentreAlongItsScale) {
+    Play(1);
+    ops->ObjectiveOk();
+    ops->SwitchSteer(2);
+    auto* gui = Find<GUIController>();
+    CarController* car = Find<CarController>();
+    ASSERT_TRUE(gui && car);
+    SceneObject* dial = Control("Gauges/Dial");
+    SceneObject* image = Control("Gauges/Dial/rpmNeedle/NeedleImage");
+    ASSERT_TRUE(dial && image);
+    Rect d = RectOf(dial)->ScreenRect();
+    ASSERT_NEAR(d.width, d.height, 0.5f) << "a round dial, so the scale's angles are the needle's";
+    for (float share : {0.0f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(share);
+        car->SetEnabled(false);  // hold the revs where the test puts them
+        car->engine.currentRpm = share * car->engine.maxRpm;
+        engine->RunSeconds(2.0);
+        EXPECT_EQ(gui->maxRpm, car->engine.maxRpm);
+        Vec3 pivot = image->transform.Position();
+        EXPECT_NEAR(pivot.x, d.Center().x, 0.5f);
+        EXPECT_NEAR(pivot.y, d.Center().y, 0.5f);
+        // The tip: the top middle of the needle image.
+        Rect local = RectOf(image)->LocalRect();
+        Vec3 tip = image->transform.TransformPoint({local.x + local.width * 0.5f, local.y + local.height, 0});
+        Vec2 v{tip.x - d.Center().x, tip.y - d.Center().y};
+        float along = v.Length() / (d.width * 0.5f);
+        EXPECT_GT(along, 0.6f) << "reaches the ticks";
+        EXPECT_LT(along, 0.9f) << "stays inside the ring";
+        float want = (225.0f - 270.0f * share) * kDeg2Rad;
+        EXPECT_NEAR(v.x / v.Length(), std::cos(want), 0.02f);
+        EXPECT_NEAR(v.y / v.Length(), std::sin(want), 0.02f);
+    }
+}
+
 TEST_F(HudTest, TheCompletionDialogFollowsTheAdvancedLevelNumber) {
     struct Case {
         int level;
@@ -371,6 +528,7 @@ TEST_F(HudTest, TheCompletionDialogFollowsTheAdvancedLevelNumber) {
         SCOPED_TRACE(c.level);
         Play(c.level);
         ops->ObjectiveOk();
+        ops->SwitchSteer(2);  // one dialog at a time: the steering choice goes first
         EventManager::GameCompleteEvent.Raise();
         EXPECT_TRUE(Shown(c.dialog));
         EXPECT_EQ(Shown("GameCompleteDialoge") + Shown("GameCompleteDialoge2"), 1);
@@ -441,6 +599,7 @@ TEST_F(HudTest, TheReviveOfferWatchesOrRefusesWithEitherMachine) {
         SCOPED_TRACE(std::to_string(c.machine) + (c.watched ? " watched" : " closed early"));
         Play(1);
         ops->ObjectiveOk();
+        ops->SwitchSteer(2);  // one dialog at a time: the steering choice goes first
         AudioListener::SetVolume(0);
         EventManager::RescueEvent.Raise(true);
         ASSERT_TRUE(Shown("revivePanel"));
@@ -460,6 +619,7 @@ TEST_F(HudTest, TheReviveOfferWatchesOrRefusesWithEitherMachine) {
 TEST_F(HudTest, NoVideoReadyShowsTheMessageAndKeepsTheOfferUp) {
     Play(1);
     ops->ObjectiveOk();
+    ops->SwitchSteer(2);  // one dialog at a time: the steering choice goes first
     EventManager::RescueEvent.Raise(true);
     g_heard.clear();
     ops->Watch();
@@ -470,9 +630,60 @@ TEST_F(HudTest, NoVideoReadyShowsTheMessageAndKeepsTheOfferUp) {
     EXPECT_TRUE(BubbleInfoUGUI::Instance->m_Text->Owner().ActiveSelf());
 }
 
+// Where the measured text of the message is drawn now, in screen pixels.
+Rect DrawnText(const Text& t) {
+    Rect local = t.TextRect();
+    Vec3 a = t.GetTransform().TransformPoint({local.x, local.y, 0});
+    Vec3 b = t.GetTransform().TransformPoint({local.x + local.width, local.y + local.height, 0});
+    return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+// The message's whole rise covers no control, and least of all the WATCH VIDEO just pressed.
+TEST_F(HudTest, TheFloatingMessageRisesWhereItCoversNoControl) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{2400, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Screen::SetSize(w, h);
+        BubbleInfoUGUI::bInit = false;  // a new process for each size: the message registers again
+        BubbleInfoUGUI::Instance = nullptr;
+        Play(1);
+        ops->ObjectiveOk();
+        ops->SwitchSteer(2);
+        EventManager::RescueEvent.Raise(true);
+        Click(Control("revivePanel/Box/Watch"));  // no video is ready
+        ASSERT_TRUE(BubbleInfoUGUI::Instance);
+        const Text& text = *BubbleInfoUGUI::Instance->m_Text;
+        ASSERT_EQ(text.text, "VIDEO IS NOT READY!");
+        Rect start = DrawnText(text);
+        engine->RunSeconds(0.95);
+        ASSERT_TRUE(text.Owner().ActiveSelf());
+        Rect end = DrawnText(text);
+        EXPECT_GT(end.y, start.y + 40) << "it rises";
+        Rect path{start.x, start.y, start.width, end.y + end.height - start.y};
+        EXPECT_GE(path.x, 0);
+        EXPECT_GE(path.y, 0);
+        EXPECT_LE(path.x + path.width, static_cast<float>(w));
+        EXPECT_LE(path.y + path.height, static_cast<float>(h));
+        std::vector<SceneObject*> all;
+        engine->ActiveScene()->CollectObjects(all);
+        int controls = 0;
+        for (SceneObject* o : all) {
+            if (!o->ActiveInHierarchy()) continue;
+            bool control = false;
+            for (auto& c : o->Components()) control |= dynamic_cast<PointerHandler*>(c.get()) != nullptr;
+            if (!control) continue;
+            ++controls;
+            Rect r = RectOf(o)->ScreenRect();
+            bool overlap = path.x < r.x + r.width && r.x < path.x + path.width && path.y < r.y + r.height && r.y < path.y + path.height;
+            EXPECT_FALSE(overlap) << "over " << o->Name();
+        }
+        EXPECT_GT(controls, 8);
+    }
+}
+
 TEST_F(HudTest, RefusingTheOfferHidesItBeforeTheFailureAndRestoresTheSound) {
     Play(1);
     ops->ObjectiveOk();
+    ops->SwitchSteer(2);  // one dialog at a time: the steering choice goes first
     AudioListener::SetVolume(0);
     EventManager::RescueEvent.Raise(true);
     int ads = HudAds::interstitialRequests;
@@ -500,6 +711,7 @@ TEST_F(HudTest, LeavingTheSceneWithTheOfferUpDoesNotLeaveLaterScenesSilent) {
 TEST_F(HudTest, RateUsAnswersAndRescueFalseOnlyHide) {
     Play(1);
     ops->ObjectiveOk();
+    ops->SwitchSteer(2);  // one dialog at a time: the steering choice goes first
     Prefs::SetInt("rateuscount", 4);
     EventManager::RateUSNotNowEvent.Raise();
     EventManager::RateUSLikeitEvent.Raise();
@@ -631,24 +843,26 @@ TEST_F(HudTest, CounterIconsShowTheFirstPositiveCount) {
 TEST_F(HudTest, ThePopInWaitsASecondOfRealTimeAndKeepsTheDesignedScale) {
     Play(1);
     SceneObject* dialog = Field("GameFailDialoge");
-    ASSERT_TRUE(dialog->GetComponent<DelayShowObj>());
-    dialog->transform.SetLocalScale({2, 2, 1});
+    // The box pops in; the dimmer around it is there from the start.
+    SceneObject* box = Control("GameFailDialoge/Box");
+    ASSERT_TRUE(box->GetComponent<DelayShowObj>());
+    box->transform.SetLocalScale({2, 2, 1});
     ASSERT_EQ(Time::TimeScale(), 0.0f);
     dialog->SetActive(true);
-    EXPECT_EQ(dialog->transform.LocalScale(), (Vec3{0, 0, 0}));
+    EXPECT_EQ(box->transform.LocalScale(), (Vec3{0, 0, 0}));
     engine->RunSeconds(0.95);
-    EXPECT_EQ(dialog->transform.LocalScale(), (Vec3{0, 0, 0}));
+    EXPECT_EQ(box->transform.LocalScale(), (Vec3{0, 0, 0}));
     engine->RunSeconds(0.1);
-    EXPECT_EQ(dialog->transform.LocalScale(), (Vec3{2, 2, 1}));
+    EXPECT_EQ(box->transform.LocalScale(), (Vec3{2, 2, 1}));
     // Hidden within its first second, then shown again: it still comes back at its designed size.
     dialog->SetActive(false);
     dialog->SetActive(true);
     engine->RunSeconds(0.3);
     dialog->SetActive(false);
     dialog->SetActive(true);
-    EXPECT_EQ(dialog->transform.LocalScale(), (Vec3{0, 0, 0}));
+    EXPECT_EQ(box->transform.LocalScale(), (Vec3{0, 0, 0}));
     engine->RunSeconds(1.05);
-    EXPECT_EQ(dialog->transform.LocalScale(), (Vec3{2, 2, 1}));
+    EXPECT_EQ(box->transform.LocalScale(), (Vec3{2, 2, 1}));
 }
 
 TEST_F(HudTest, TheFullMapPausesAndItsCloseResumesInEveryLevel) {

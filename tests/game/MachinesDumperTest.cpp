@@ -9,11 +9,13 @@
 #include "engine/input/VirtualAxes.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Mesh.h"
 #include "game/levelflow/EventManager.h"
 #include "game/levelflow/LevelManager.h"
 #include "game/machines/DumperToolWorking.h"
 #include "game/machines/DumperTruckTasks.h"
 #include "game/machines/MachineAds.h"
+#include "game/scenes/GameSceneParts.h"
 
 using namespace pg;
 
@@ -107,6 +109,7 @@ protected:
         VirtualAxes::Hold("Vertical1", 1);
         for (int i = 0; i < 600 && Tip() < angle; ++i) engine->RunFrames(1);
         VirtualAxes::Release("Vertical1");
+        if (Tip() < angle) ADD_FAILURE() << "the body stopped at " << Tip() << " degrees, short of " << angle;
     }
 
     std::unique_ptr<Engine> engine;
@@ -118,17 +121,27 @@ protected:
     DumperTruckTasks* tasks = nullptr;
 };
 
-TEST_F(Truck, TheBodyTipsToFiftyFiveInTwoPointTwoSecondsAndTheBarToNinety) {
+TEST_F(Truck, TheBodyTipsToFiftyFiveInTwoPointTwoSecondsWithTheBarPinnedToIt) {
+    // The bar's pivot ahead of and below the hinge, its pin 2 m along the body.
+    bar->transform.SetLocalPosition({0, -0.3f, 1.5f});
+    tool->dumperBackBarPin = {0, 0, 2};
+    tool->dumperBackBarLength = 0.5f;
+    auto expectPinned = [&] {
+        Vec3 end = bar->transform.TransformPoint({0, 0, -tool->dumperBackBarLength});
+        EXPECT_NEAR(Distance(end, back->transform.TransformPoint(tool->dumperBackBarPin)), 0, 1e-3f)
+            << "at " << Tip() << " degrees";
+    };
     VirtualAxes::Hold("Vertical1", 1);
-    engine->RunSeconds(1.2);
-    EXPECT_NEAR(Tip(), 30, 0.1f);
-    EXPECT_NEAR(bar->transform.LocalEulerAngles().x, 84, 0.1f);
     engine->RunSeconds(0.1);
-    EXPECT_NEAR(bar->transform.LocalEulerAngles().x, 90, 0.01f);
-    engine->RunSeconds(0.8);
+    expectPinned();
+    engine->RunSeconds(1.1);
+    EXPECT_NEAR(Tip(), 30, 0.1f);
+    expectPinned();
+    engine->RunSeconds(0.9);
     EXPECT_NEAR(Tip(), 52.5f, 0.1f);
     engine->RunSeconds(0.1);
     EXPECT_NEAR(Tip(), 55, 0.01f);
+    expectPinned();
     engine->RunSeconds(1.0);
     EXPECT_NEAR(Tip(), 55, 0.01f);
     VirtualAxes::Release("Vertical1");
@@ -137,6 +150,7 @@ TEST_F(Truck, TheBodyTipsToFiftyFiveInTwoPointTwoSecondsAndTheBarToNinety) {
     VirtualAxes::Hold("Vertical1", -1);
     engine->RunSeconds(3.0);
     EXPECT_NEAR(Tip(), 0, 0.01f);
+    expectPinned();
 }
 
 TEST_F(Truck, ATruckThatIsNotTheActiveMachineIgnoresTheStick) {
@@ -215,10 +229,11 @@ TEST_F(Truck, StonesCountInTheFrameTheBodyReachesTwentyAndStayInTheBody) {
     LevelManager::dumperTasks = 1;  // level 8 after its goal zone
     EventManager::DumperStonesEvent.Raise(true);
     VirtualAxes::Hold("Vertical1", 1);
-    while (Tip() < 20) {
+    for (int i = 0; i < 600 && Tip() < 20; ++i) {
         EXPECT_EQ(LevelManager::dumperTasks, 1);
         engine->RunFrames(1);
     }
+    ASSERT_GE(Tip(), 20) << "ten seconds of the stick up did not raise the body to 20 degrees";
     EXPECT_EQ(LevelManager::dumperTasks, 2);
     VirtualAxes::Release("Vertical1");
     EXPECT_TRUE(stones->ActiveSelf());
@@ -228,21 +243,36 @@ TEST_F(Truck, StonesCountInTheFrameTheBodyReachesTwentyAndStayInTheBody) {
     EXPECT_NEAR(hub->completeAt - reached, 4.0, 0.05);
 }
 
-TEST_F(Truck, EachPourGrowsTheSandByThirtyOneStepsAndThreeMakeNinetyThree) {
+TEST_F(Truck, EachPourGrowsTheSandByThirtyOneStepsUpToAFullBedAndNoFurther) {
+    tasks->loadSize = {2, 0.8f, 3.6f};
+    tasks->bedSize = {2.1f, 0.85f, 3.7f};
     sand->transform.SetLocalScale({0.1f, 0.1f, 0.1f});
-    for (int pour = 1; pour <= 3; ++pour) {
+    const Vec3 floor = sand->transform.LocalPosition();
+    // Scale on every axis after each pour: 0.31 a pour, held at 1 once the bed is full.
+    const float after[] = {0.41f, 0.72f, 1.0f, 1.0f, 1.0f};
+    int pour = 0;
+    for (float want : after) {
+        SCOPED_TRACE(++pour);
         EventManager::fillUpDumperSandEvent.Raise();
         engine->RunSeconds(1.0);
         EXPECT_EQ(tasks->growthSteps, 31 * pour);
+        EXPECT_NEAR(sand->transform.LocalScale().x, want, 1e-4f);
+        EXPECT_NEAR(sand->transform.LocalScale().y, want, 1e-4f);
+        EXPECT_NEAR(sand->transform.LocalScale().z, want, 1e-4f);
+        Vec3 size = tasks->SandSize(), bed = tasks->bedSize;
+        EXPECT_LE(size.x, bed.x);
+        EXPECT_LE(size.y, bed.y);
+        EXPECT_LE(size.z, bed.z);
+        EXPECT_EQ(sand->transform.LocalPosition(), floor);
     }
     EXPECT_TRUE(sand->ActiveSelf());
-    EXPECT_NEAR(sand->transform.LocalScale().x, 0.1f + 0.93f, 1e-4f);
-    EXPECT_NEAR(sand->transform.LocalScale().z, 0.1f + 0.93f, 1e-4f);
+    EXPECT_NEAR(tasks->SandSize().y, 0.8f, 1e-4f);
     // Two pours on top of each other share one counter: fewer than 62 steps.
+    sand->transform.SetLocalScale({0.1f, 0.1f, 0.1f});
     EventManager::fillUpDumperSandEvent.Raise();
     EventManager::fillUpDumperSandEvent.Raise();
     engine->RunSeconds(1.0);
-    EXPECT_LT(tasks->growthSteps - 93, 62);
+    EXPECT_LT(tasks->growthSteps - 31 * pour, 62);
 }
 
 TEST_F(Truck, TheSetUpEventsShowTheLoadsAndTheUpperCollider) {
@@ -336,6 +366,98 @@ TEST_F(Truck, AReviveGoesToTheLastCheckpointOrElseToTheStart) {
     truck->transform.SetPosition({-30, 1.05f, 40});
     EventManager::ReviveEvent.Raise();
     EXPECT_EQ(truck->transform.LocalPosition(), at);
+}
+
+// ---------------- the game's own truck ----------------
+
+// Box of a part's mesh in the tipping body's frame.
+struct Box3 {
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+};
+Box3 InBody(SceneObject* part, SceneObject* body) {
+    Box3 b;
+    for (Vec3 p : part->GetComponent<MeshRenderer>()->mesh->positions) {
+        Vec3 q = body->transform.InverseTransformPoint(part->transform.TransformPoint(p));
+        b.lo = {std::min(b.lo.x, q.x), std::min(b.lo.y, q.y), std::min(b.lo.z, q.z)};
+        b.hi = {std::max(b.hi.x, q.x), std::max(b.hi.y, q.y), std::max(b.hi.z, q.z)};
+    }
+    return b;
+}
+
+class RealTruck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine = std::make_unique<Engine>();
+        VirtualAxes::Reset();
+        LevelManager::dumperTasks = LevelManager::excavatorTasks = 0;
+        LevelManager::totalTasks = 10;
+        SceneManager::Register({53, "RealTruck", {[this](Scene& s) {
+                                    SceneObject* floor = s.Create("Ground");
+                                    floor->transform.SetPosition({0, -0.5f, 0});
+                                    floor->AddComponent<BoxCollider>()->SetSize({100, 1, 100});
+                                    truck = BuildDumperTruck(s, nullptr, {0, 1.05f, 0});
+                                    truck->SetTag("Vehicle");
+                                }}});
+        engine->Start(53);
+        engine->RunFrames(3);
+        body = &truck->transform.Find("DumperBack")->Owner();
+        sand = &truck->transform.Find("DumperBack/DumperSand")->Owner();
+        load = &sand->transform.GetChild(0)->Owner();
+        tasks = truck->GetComponent<DumperTruckTasks>();
+        tool = truck->GetComponent<DumperToolWorking>();
+        // Inside the walls (the left one at -x, the front one at -z), above the floor, below the
+        // side walls' tops.
+        Box3 floorBox = InBody(&body->transform.Find("Floor")->Owner(), body);
+        Box3 left = InBody(&body->transform.Find("WallLeft")->Owner(), body);
+        Box3 right = InBody(&body->transform.Find("WallRight")->Owner(), body);
+        Box3 front = InBody(&body->transform.Find("WallFront")->Owner(), body);
+        bed.lo = {left.hi.x, floorBox.hi.y, front.hi.z};
+        bed.hi = {right.lo.x, std::min(left.hi.y, right.hi.y), floorBox.hi.z};
+    }
+    void TearDown() override {
+        VirtualAxes::Reset();
+        engine.reset();
+    }
+    void ExpectLoadInTheBedOnItsFloor() {
+        Box3 l = InBody(load, body);
+        EXPECT_NEAR(l.lo.y, bed.lo.y, 0.02f) << "the load stands on the floor";
+        EXPECT_GE(l.lo.x, bed.lo.x);
+        EXPECT_LE(l.hi.x, bed.hi.x);
+        EXPECT_LE(l.hi.y, bed.hi.y);
+        EXPECT_GE(l.lo.z, bed.lo.z);
+        EXPECT_LE(l.hi.z, bed.hi.z);
+    }
+
+    std::unique_ptr<Engine> engine;
+    SceneObject *truck = nullptr, *body = nullptr, *sand = nullptr, *load = nullptr;
+    DumperTruckTasks* tasks = nullptr;
+    DumperToolWorking* tool = nullptr;
+    Box3 bed;
+};
+
+TEST_F(RealTruck, ThreePoursFillTheBedFromItsFloorAndATipLowersItOntoTheFloor) {
+    Vec3 inner = bed.hi - bed.lo;
+    EXPECT_NEAR(tasks->bedSize.x, inner.x, 0.01f);
+    EXPECT_NEAR(tasks->bedSize.y, inner.y, 0.01f);
+    EXPECT_NEAR(tasks->bedSize.z, inner.z, 0.01f);
+    for (int pour = 1; pour <= 5; ++pour) {
+        SCOPED_TRACE(pour);
+        EventManager::fillUpDumperSandEvent.Raise();
+        engine->RunSeconds(0.8);
+        ExpectLoadInTheBedOnItsFloor();
+        // Three pours fill it; the load never outgrows the bed's inside.
+        if (pour >= 3) EXPECT_GT(tasks->SandSize().y, 0.9f * inner.y);
+    }
+    VirtualAxes::Hold("Vertical1", 1);
+    for (int i = 0; i < 20; ++i) {
+        engine->RunSeconds(0.15);
+        SCOPED_TRACE(body->transform.LocalEulerAngles().x);
+        ExpectLoadInTheBedOnItsFloor();
+        Vec3 end = tool->dumperBackBar->transform.TransformPoint({0, 0, -tool->dumperBackBarLength});
+        EXPECT_NEAR(Distance(end, body->transform.TransformPoint(tool->dumperBackBarPin)), 0, 1e-3f);
+    }
+    EXPECT_GT(tool->unloadSteps, 60);
+    EXPECT_LT(tasks->SandSize().y, 0.35f * inner.y);
 }
 
 }  // namespace

@@ -209,6 +209,26 @@ TEST_F(VehicleDriveTest, ReversePedalAtStandstillSelectsReverseAndBacksUp) {
     EXPECT_LT(RunUntil(10.0f, [&] { return car->speed < 0.05f; }), 10.0f);
 }
 
+TEST_F(VehicleDriveTest, FullThrottleFromRestShiftsOneGearAtATimeAtLeastTheBlockApart) {
+    Start();
+    controls->RacePressed();
+    int gear = car->transmission.gear, lastChange = -1000, changes = 0;
+    const int steps = static_cast<int>(10.0f / Time::kFixedDelta);
+    for (int i = 0; i < steps; ++i) {
+        Steps(1);
+        int now = car->transmission.gear;
+        if (now == gear) continue;
+        SCOPED_TRACE("step " + std::to_string(i) + ": " + std::to_string(gear) + " -> " + std::to_string(now));
+        EXPECT_EQ(std::abs(now - gear), 1) << "one gear at a time";
+        EXPECT_GE((i - lastChange) * Time::kFixedDelta, car->transmission.shiftDisableDuration - 1e-4f);
+        lastChange = i;
+        gear = now;
+        ++changes;
+    }
+    EXPECT_GE(changes, 4) << "from neutral through the lower gears";
+    EXPECT_GE(car->transmission.gear, 5);
+}
+
 TEST_F(VehicleDriveTest, ATruckNotTaggedVehicleDoesNotDrive) {
     Start(0, "Untagged");
     Vec3 p0 = truck->transform.Position();

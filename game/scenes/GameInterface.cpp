@@ -179,7 +179,7 @@ void BuildGameInterface(Scene& s) {
         // The needle turns about the dial's centre; at no turn it points right, which is how the
         // gauges' angles count (0 right, 90 up).
         SceneObject* needle = CreateUiObject(s, dial, "rpmNeedle", kCentre, kCentre, {0, 0}, {0, 0});
-        SceneObject* needleImage = Panel(s, needle, "NeedleImage", kCentre, {0.5f, 0.12f}, {0, 0}, {18, 56}, palette::kBad,
+        SceneObject* needleImage = Panel(s, needle, "NeedleImage", kCentre, {0.5f, 0.12f}, {0, 0}, {10, 56}, palette::kBad,
                                          "needle");
         needleImage->GetComponent<Image>()->raycastTarget = false;
         needleImage->transform.SetLocalEulerAngles({0, 0, -90});

@@ -89,19 +89,18 @@ protected:
         BubbleInfoUGUI::Instance = nullptr;
         HudAds::showRewardVideo = nullptr;
         Constants::isSteeringWheel = Constants::isSteerButton = Constants::isSteertilt = false;
-        Screen::SetSize(1280, 720);
     }
     void TearDown() override {
         engine.reset();
         HudAds::showRewardVideo = nullptr;
         AudioListener::SetVolume(1);
-        Screen::SetSize(1280, 720);
         // Process-wide choices must not leak into later tests.
         Constants::isSteeringWheel = Constants::isSteerButton = Constants::isSteertilt = false;
     }
-    void Play(int level) {
+    void Play(int level, int width = 1280, int height = 720) {
         engine.reset();
         engine = std::make_unique<Engine>();
+        Screen::SetSize(width, height);
         RegisterGameScenes();
         Prefs::SetInt("levelno", level);
         engine->Start(kGameScene);
@@ -296,8 +295,7 @@ TEST_F(HudTest, SteeringChoicesLayOutTheControlsAndSetTheFlags) {
 
 TEST_F(HudTest, TheBrakeButtonStaysOnScreenAtEveryLayoutAndWindow) {
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{2340, 1080}, std::pair{1080, 2340}}) {
-        Screen::SetSize(w, h);
-        Play(1);
+        Play(1, w, h);
         ops->ObjectiveOk();
         for (int mode : {1, 2, 3}) {
             ops->SwitchSteer(mode);
@@ -316,8 +314,7 @@ TEST_F(HudTest, TheBrakeButtonStaysOnScreenAtEveryLayoutAndWindow) {
 // Every control a player can reach in each layout, at a desktop window and at phone sizes.
 TEST_F(HudTest, NoTwoReachableControlsOverlapInAnyLayout) {
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{2340, 1080}, std::pair{1600, 1200}}) {
-        Screen::SetSize(w, h);
-        Play(1);
+        Play(1, w, h);
         ops->ObjectiveOk();
         struct Layout {
             const char* name;
@@ -642,10 +639,9 @@ Rect DrawnText(const Text& t) {
 TEST_F(HudTest, TheFloatingMessageRisesWhereItCoversNoControl) {
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{2400, 1080}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        Screen::SetSize(w, h);
         BubbleInfoUGUI::bInit = false;  // a new process for each size: the message registers again
         BubbleInfoUGUI::Instance = nullptr;
-        Play(1);
+        Play(1, w, h);
         ops->ObjectiveOk();
         ops->SwitchSteer(2);
         EventManager::RescueEvent.Raise(true);
@@ -917,8 +913,7 @@ TEST_F(HudTest, TheFrameTimeText) {
 }
 
 TEST_F(HudTest, TheFrameTimeOverlaySmoothsAndSizesWithTheScreen) {
-    Screen::SetSize(1920, 1080);
-    Play(1);
+    Play(1, 1920, 1080);
     ops->ObjectiveOk();
     auto* fps = engine->ActiveScene()->Create("fps")->AddComponent<FPSDisplay>();
     engine->RunFrames(200);

@@ -17,7 +17,6 @@ namespace {
 class GLRendererFixture : public ::testing::Test {
 protected:
     void Open(std::function<void(Scene&)> build, bool gles = false) {
-        Application::ResetForTests();
         EngineConfig c;
         c.headless = false;
         engine = std::make_unique<Engine>(c);

@@ -35,8 +35,6 @@ protected:
         dataDir_ = fs::path(PG_RENDER_OUT) / ("data-" + name_);
         fs::remove_all(dataDir_);
         fs::create_directories(dataDir_);
-        Application::ResetForTests();
-        InputFeed::Reset();
         EngineConfig c;
         c.dataDir = dataDir_;
         c.seed = 7;

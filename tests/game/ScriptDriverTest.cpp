@@ -110,7 +110,7 @@ TEST(ScriptParse, BadLinesNameTheirLineAndNothingRuns) {
         {"screen 99999999999 720\n", "line 1: usage: screen WIDTH HEIGHT"},
         {"screen 1280.5 720\n", "line 1: usage: screen WIDTH HEIGHT"},
         {"screen 0 720\n", "line 1: usage: screen WIDTH HEIGHT"},
-        {"ads behaviour rewarded 1e-50 1 watch\n", "line 1: fill rate must be 0 to 1"},
+        {"ads behaviour rewarded 1e-50 1 watch\n", "line 1: fill rate must be a float from 0 to 1"},
         {"ads behaviour rewarded 0.5 1e400 watch\n", "line 1: not a latency"},
         {"expect constraints VehicleManager/0 FreezeSome\n", "line 1: unknown constraint flag"},
     };

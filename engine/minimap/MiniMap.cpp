@@ -30,7 +30,19 @@ bool MiniMap::MapPoint(Vec3 world, Vec2& out) const {
 
 namespace {
 using Markers = EnabledList<MiniMapMarker>;
+using Maps = EnabledList<MiniMap>;
 }  // namespace
+
+void MiniMap::OnEnable() { Maps::Add(this); }
+void MiniMap::OnDisable() { Maps::Remove(this); }
+void MiniMap::OnDestroy() { Maps::Remove(this); }
+
+std::vector<MiniMap*> MiniMap::Active() {
+    std::vector<MiniMap*> out;
+    for (MiniMap* m : Maps::All())
+        if (m->IsLive()) out.push_back(m);
+    return out;
+}
 
 void MiniMapMarker::OnEnable() { Markers::Add(this); }
 void MiniMapMarker::OnDisable() { Markers::Remove(this); }

@@ -31,6 +31,11 @@ public:
     bool MapPoint(Vec3 world, Vec2& out) const;
 
     void OnLateFrame() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    // Mini-maps on active objects, in the order they were enabled.
+    static std::vector<MiniMap*> Active();
 
 private:
     Ref<SceneObject> target_;

@@ -38,13 +38,13 @@ std::unique_ptr<Desktop> Desktop::Open(Engine& engine, const DesktopConfig& conf
     });
     d->ui_ = std::make_unique<UiPainter>();
     Desktop* painterOwner = d.get();
-    d->renderer_->SetScreenSprites([painterOwner](SpriteBatch& batch, int width, int height) {
+    d->renderer_->SetScreenSprites([painterOwner](ScreenFrame& frame, int width, int height) {
         if (!painterOwner->fontRegistered_) {
             if (const TextureImage* atlas = painterOwner->ui_->FontAtlas())
                 painterOwner->renderer_->RegisterTexture(UiPainter::kFontTexture, *atlas);
             painterOwner->fontRegistered_ = true;
         }
-        painterOwner->ui_->Build(batch, width, height);
+        painterOwner->ui_->Build(frame, width, height);
     });
     if (config.audio) {
         SynthClips::Prepare();
@@ -82,21 +82,10 @@ void Desktop::Resized() {
     renderer_->SetFrameSize(dw, dh);
     // The interface's canvas and the cameras follow the window.
     Screen::SetSize(dw, dh);
-    Camera::SetScreenSize(dw, dh);
 }
 
 void Desktop::Draw() {
     if (audioBridge_) audioBridge_->Sync();
-    // The advert card's close button: a click or a tap on it, read like any other input.
-    if (ads::Services::Exists() && ads::Services::Get().Showing()) {
-        Rect x = UiPainter::AdCloseRect(renderer_->FrameWidth(), renderer_->FrameHeight());
-        bool hit = Input::GetMouseButtonDown(0) && x.Contains(Input::MousePosition());
-        for (int i = 0; i < Input::TouchCount() && !hit; ++i) {
-            Touch t = Input::GetTouch(i);
-            hit = t.phase == TouchPhase::Began && x.Contains(t.position);
-        }
-        if (hit) ads::Services::Get().CloseShowing();
-    }
 }
 
 void Desktop::EndFrame() {

@@ -15,6 +15,8 @@ public:
     float matchWidthOrHeight = 0.5f;
     // Canvases with a higher order draw over, and take the pointer before, lower ones.
     int sortingOrder = 0;
+    // From this order up a canvas is a modal layer (the advert card): over the overlay too.
+    static constexpr int kModalOrder = 30000;
 
     float ScaleFactor() const;
     // The canvas size in reference units (window size divided by the scale factor).

@@ -3,29 +3,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Overlay.h"
+#include "engine/ui/UiLayers.h"
 
 namespace pg {
 namespace {
 EventSystem* g_current = nullptr;
 UiRuntime* g_runtime = nullptr;
-
-void CollectGraphics(SceneObject& o, std::vector<Graphic*>& out) {
-    if (!o.ActiveSelf()) return;
-    for (auto& c : o.Components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) out.push_back(g);
-    for (Transform* t : o.transform.Children()) CollectGraphics(t->Owner(), out);
-}
-
-bool TakesRaycast(const Graphic* g, Vec2 p) {
-    if (!g->raycastTarget || !g->IsLive() || !g->IsVisible()) return false;
-    if (!GroupsBlockRaycasts(g->Owner())) return false;
-    RectTransform* r = g->GetRect();
-    return r && r->ContainsScreenPoint(p);
-}
 }  // namespace
 
 EventSystem::EventSystem() {
@@ -37,22 +22,6 @@ EventSystem::~EventSystem() {
 }
 
 EventSystem* EventSystem::Current() { return g_current; }
-
-std::vector<Graphic*> EventSystem::RaycastAll(Vec2 p) {
-    std::vector<Graphic*> hits;
-    auto canvases = Canvas::Active();
-    // Top canvas first; inside a canvas the last drawn first.
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        // A nested canvas is walked as part of its root.
-        if ((*it)->GetTransform().Parent() && (*it)->Owner().transform.Parent()->Owner().GetComponentInParent<Canvas>())
-            continue;
-        std::vector<Graphic*> drawn;
-        CollectGraphics((*it)->Owner(), drawn);
-        for (auto g = drawn.rbegin(); g != drawn.rend(); ++g)
-            if (TakesRaycast(*g, p)) hits.push_back(*g);
-    }
-    return hits;
-}
 
 SceneObject* EventSystem::FindHandler(SceneObject* obj, PointerEventType type) {
     for (Transform* t = obj ? &obj->transform : nullptr; t; t = t->Parent()) {
@@ -66,10 +35,11 @@ SceneObject* EventSystem::FindHandler(SceneObject* obj, PointerEventType type) {
 
 EventSystem::Hit EventSystem::Raycast(Vec2 p) {
     Hit hit;
-    auto all = RaycastAll(p);
+    auto all = UiLayers::At(p, true);
     if (all.empty()) return hit;
-    hit.graphic = all.front();
-    SceneObject* o = &hit.graphic->Owner();
+    hit.object = all.front().object;
+    hit.graphic = all.front().graphic;
+    SceneObject* o = hit.object;
     hit.handler = FindHandler(o, PointerEventType::PointerDown);
     if (!hit.handler) hit.handler = FindHandler(o, PointerEventType::PointerClick);
     if (!hit.handler) hit.handler = FindHandler(o, PointerEventType::Drag);
@@ -104,8 +74,7 @@ void EventSystem::Down(int id, Vec2 pos) {
     PointerState st;
     st.last = pos;
     st.pressPosition = pos;
-    auto all = RaycastAll(pos);
-    SceneObject* hitObj = all.empty() ? nullptr : &all.front()->Owner();
+    SceneObject* hitObj = Raycast(pos).object;
     SceneObject* press = FindHandler(hitObj, PointerEventType::PointerDown);
     if (!press) press = FindHandler(hitObj, PointerEventType::PointerClick);
     SceneObject* drag = FindHandler(hitObj, PointerEventType::Drag);
@@ -137,8 +106,7 @@ void EventSystem::Up(int id, Vec2 pos) {
     Send(pressed, PointerEventType::PointerUp, d);
     if (!pressed) return;
     // A click needs the release over the control that took the press.
-    auto all = RaycastAll(pos);
-    SceneObject* over = all.empty() ? nullptr : FindHandler(&all.front()->Owner(), PointerEventType::PointerClick);
+    SceneObject* over = FindHandler(Raycast(pos).object, PointerEventType::PointerClick);
     if (over == pressed && pressed->ActiveInHierarchy()) Send(pressed, PointerEventType::PointerClick, d);
 }
 
@@ -180,7 +148,7 @@ void EventSystem::SceneUnloading(Scene& scene) {
 
 // ---- runtime ----
 
-UiRuntime::UiRuntime() : events_(std::make_unique<EventSystem>()), tweens_(std::make_unique<Tweener>()) {
+UiRuntime::UiRuntime() : events_(std::make_unique<EventSystem>()) {
     // Claimed at once, so two builders in one scene do not make two.
     if (!g_runtime) g_runtime = this;
 }
@@ -203,24 +171,18 @@ void UiRuntime::OnCreate() {
 void UiRuntime::OnEnable() {
     if (duplicate_ || installed_) return;
     Engine::Get().AddModule(events_.get());
-    Engine::Get().AddModule(tweens_.get());
     installed_ = true;
 }
 
 void UiRuntime::OnDisable() {
     if (!installed_) return;
     Engine::Get().RemoveModule(events_.get());
-    Engine::Get().RemoveModule(tweens_.get());
     installed_ = false;
 }
 
 void UiRuntime::OnDestroy() {
     OnDisable();
-    if (g_runtime == this) {
-        g_runtime = nullptr;
-        Tween::Clear();
-        Overlay::Clear();
-    }
+    if (g_runtime == this) g_runtime = nullptr;
 }
 
 SceneObject* EnsureUiRuntime(Scene& scene) {

@@ -1,8 +1,7 @@
 #pragma once
 // Routes the mouse and touches to the interface. In each frame, after the physics steps, every
-// pointer that went down picks the topmost target under it: the last drawn graphic that takes
-// raycasts, is visible and lies in an active, raycast-blocking part of a canvas (higher canvas
-// sorting orders first). The press goes to the first object at or above the hit that handles a
+// pointer that went down picks the topmost element under it in the drawn layer list (UiLayers):
+// the last drawn graphic that takes raycasts, or a map view. The press goes to the first object at or above the hit that handles a
 // press or click; drags go to the first that handles a drag. When the pointer comes up, the
 // pressed object hears the release, and a click when the pointer is still over it.
 //
@@ -17,7 +16,6 @@
 namespace pg {
 
 class Graphic;
-class Tweener;
 
 class EventSystem : public EngineModule {
 public:
@@ -28,13 +26,12 @@ public:
     static EventSystem* Current();
 
     struct Hit {
-        Graphic* graphic = nullptr;     // topmost graphic under the point
+        SceneObject* object = nullptr;   // the topmost element's object under the point
+        Graphic* graphic = nullptr;      // its graphic; nullptr for a map view
         SceneObject* handler = nullptr;  // first object at or above it that takes a press, or nullptr
     };
     // What a press at this screen point would reach.
     static Hit Raycast(Vec2 screenPoint);
-    // Every raycast-taking, visible graphic under the point, topmost first.
-    static std::vector<Graphic*> RaycastAll(Vec2 screenPoint);
     // The first object at or above `obj` with a handler for this kind (inactive components skipped).
     static SceneObject* FindHandler(SceneObject* obj, PointerEventType type);
 
@@ -61,7 +58,7 @@ private:
     bool mouseWasDown_ = false;
 };
 
-// Installs the event system and the tween runner into the engine while it is enabled. The
+// Installs the event system into the engine while it is enabled. The
 // game's scenes put one on an object kept across loads (EnsureUiRuntime); a second one created
 // later removes itself.
 class UiRuntime : public Component {
@@ -79,7 +76,6 @@ public:
 
 private:
     std::unique_ptr<EventSystem> events_;
-    std::unique_ptr<Tweener> tweens_;
     bool installed_ = false;
     bool duplicate_ = false;
 };

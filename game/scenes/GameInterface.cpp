@@ -15,6 +15,7 @@
 #include "game/hud/MapControllers.h"
 #include "game/hud/SoundManager.h"
 #include "game/hud/UIManager.h"
+#include "game/machines/ExcavatorDrivePanel.h"
 #include "game/scenes/GameSceneParts.h"
 #include "game/vehicle/Gauges.h"
 #include "game/vehicle/SteeringWheelScript.h"
@@ -86,15 +87,35 @@ void BuildGameInterface(Scene& s) {
     ClickButton(s, main, G, "Generic_UI_Controllers", "SwitchControls", {}, "SwitchControls", "TOOLS", kTopRight,
                 kTopRight, {-20, -260}, {130, 70});
 
-    // Driving controls.
+    // Driving controls: the truck's pedals and steering, or the excavator's tracks.
     SceneObject* drive = FullPanel(s, main, "VehicleControls", {0, 0, 0, 0}, false);
-    HoldButton(s, drive, "GameController", "RacePressed", "RaceRelease", "GO", kBottomRight, kBottomRight, {-20, 20},
-               {110, 160}, {}, {}, "pedal");
+    SceneObject* excavatorDrive = FullPanel(s, drive, "ExcavatorDrive", {0, 0, 0, 0}, false);
+    {
+        struct Track {
+            const char *name, *op, *sprite;
+            Vec2 corner, pos;
+        };
+        const Track tracks[] = {{"ExcavatorForward", "DriveForward", "arrow-up", kBottomRight, {-20, 140}},
+                                {"ExcavatorBack", "DriveReverse", "arrow-down", kBottomRight, {-20, 20}},
+                                {"ExcavatorLeft", "LeftTurn", "arrow-left", kBottomLeft, {20, 20}},
+                                {"ExcavatorRight", "RightTurn", "arrow-right", kBottomLeft, {160, 20}}};
+        for (const Track& t : tracks) {
+            Button* b = MakeButton(s, excavatorDrive, t.name, "", t.corner, t.corner, t.pos, {130, 110},
+                                   palette::kButtonDark, t.sprite);
+            b->onPress.AddByType("ExcavatorScript", t.op, true);
+            b->onRelease.AddByType("ExcavatorScript", t.op, false);
+        }
+    }
+    excavatorDrive->SetActive(false);
+    SceneObject* race = &HoldButton(s, drive, "GameController", "RacePressed", "RaceRelease", "GO", kBottomRight,
+                                    kBottomRight, {-20, 20}, {110, 160}, {}, {}, "pedal")
+                             ->Owner();
     SceneObject* brake = &HoldButton(s, drive, "GameController", "BreakPressed", "BreakReleased", "BRAKE", kBottomRight,
                                      kBottomRight, {-139.4f, 7}, {110, 110})
                               ->Owner();
-    HoldButton(s, drive, "GameController", "ReversePressed", "ReverseRelease", "R", kBottomRight, kBottomRight,
-               {-265, 20}, {100, 110}, {}, {}, "pedal");
+    SceneObject* reverse = &HoldButton(s, drive, "GameController", "ReversePressed", "ReverseRelease", "R", kBottomRight,
+                                       kBottomRight, {-265, 20}, {100, 110}, {}, {}, "pedal")
+                               ->Owner();
     SceneObject* steerButtons = CreateUiObject(s, drive, "SteerButtons", kBottomLeft, kBottomLeft, {20, 20}, {300, 130});
     HoldButton(s, steerButtons, "GameController", "LeftTurn", "Turnreleased", "", kBottomLeft, kBottomLeft, {0, 0},
                {130, 130}, {}, {}, "arrow-left");
@@ -105,6 +126,8 @@ void BuildGameInterface(Scene& s) {
     auto* wheelScript = wheel->AddComponent<SteeringWheelScript>();
     wheelScript->UI_Element = wheel->GetComponent<Image>();
     wheel->SetActive(false);
+
+    std::vector<Ref<SceneObject>> truckOnly{race, brake, reverse};
 
     // Tool controls, one child per machine index.
     SceneObject* tools = FullPanel(s, main, "VehicleToolControls", {0, 0, 0, 0}, false);
@@ -143,20 +166,32 @@ void BuildGameInterface(Scene& s) {
     excavatorTools->SetActive(false);
     tools->SetActive(false);
 
-    // Gauges.
-    SceneObject* gauges = CreateUiObject(s, main, "Gauges", kTopCentre, kTopCentre, {0, -10}, {260, 130});
+    // Gauges: a round rev dial on the left (its scale sweeps 270 degrees clockwise from the lower
+    // left, as the needle does), the speed on the right.
+    SceneObject* gauges = CreateUiObject(s, main, "Gauges", kTopCentre, kTopCentre, {0, -10}, {300, 130});
     auto* gui = gauges->AddComponent<GUIController>();
     {
-        Panel(s, gauges, "Dial", kCentre, kCentre, {0, 0}, {260, 130}, {0.05f, 0.05f, 0.08f, 0.7f}, "gauge")
+        Panel(s, gauges, "Backing", kCentre, kCentre, {0, 0}, {300, 130}, {0.05f, 0.05f, 0.08f, 0.7f}, "rounded")
             ->GetComponent<Image>()
             ->raycastTarget = false;
-        SceneObject* needle = Panel(s, gauges, "rpmNeedle", {0.2f, 0.5f}, {0.5f, 0.1f}, {0, -20}, {8, 55}, palette::kBad, "needle");
-        needle->GetComponent<Image>()->raycastTarget = false;
+        SceneObject* dial = Panel(s, gauges, "Dial", {0, 0.5f}, {0, 0.5f}, {8, 0}, {120, 120}, {1, 1, 1, 0.9f}, "gauge");
+        dial->GetComponent<Image>()->raycastTarget = false;
+        // The needle turns about the dial's centre; at no turn it points right, which is how the
+        // gauges' angles count (0 right, 90 up).
+        SceneObject* needle = CreateUiObject(s, dial, "rpmNeedle", kCentre, kCentre, {0, 0}, {0, 0});
+        SceneObject* needleImage = Panel(s, needle, "NeedleImage", kCentre, {0.5f, 0.12f}, {0, 0}, {10, 56}, palette::kBad,
+                                         "needle");
+        needleImage->GetComponent<Image>()->raycastTarget = false;
+        needleImage->transform.SetLocalEulerAngles({0, 0, -90});
+        Panel(s, dial, "Hub", kCentre, kCentre, {0, 0}, {16, 16}, {0.9f, 0.9f, 0.9f, 1}, "circle")
+            ->GetComponent<Image>()
+            ->raycastTarget = false;
         gui->rpmNeedle = needle;
-        gui->speedUI = Label(s, gauges, "speedUI", "0", 44, {0.62f, 0.6f}, kCentre, {0, 0}, {120, 50});
-        gui->unitUI = Label(s, gauges, "unitUI", "km/h", 20, {0.62f, 0.25f}, kCentre, {0, 0}, {120, 28});
-        gui->gearUI = Label(s, gauges, "gearUI", "", 30, {0.2f, 0.25f}, kCentre, {0, 0}, {60, 36}, palette::kButton);
-        gui->canvas = main;
+        gui->gearUI = Label(s, dial, "gearUI", "", 26, {0.5f, 0.12f}, kCentre, {0, 0}, {50, 30}, palette::kButton);
+        gui->speedUI = Label(s, gauges, "speedUI", "0", 48, {0.7f, 0.6f}, kCentre, {0, 0}, {150, 56});
+        gui->unitUI = Label(s, gauges, "unitUI", "km/h", 22, {0.7f, 0.22f}, kCentre, {0, 0}, {150, 28});
+        // The axle buttons are part of the HUD, under the dialogs made below.
+        gui->canvas = CreateUiObject(s, main, "AxleButtons", kBottomLeft, kBottomLeft, {0, 0}, {0, 0});
         gui->transaxleButtonPrefab = [](Scene& sc, SceneObject* parent) -> SceneObject* {
             // Placed in pixels 50 apart from x = 100, so it stays small enough to fit a phone's scale.
             Button* b = MakeButton(sc, parent, "TransaxleButton", "Axle", kBottomLeft, kCentre, {0, 0}, {110, 28},
@@ -164,10 +199,16 @@ void BuildGameInterface(Scene& s) {
             return &b->Owner();
         };
         SceneObject* G2 = gauges;
-        ClickButton(s, main, G2, "GUIController", "ToggleAbs", 0, "ToggleAbs", "ABS", kTopCentre, kTopCentre, {-120, -150},
-                    {110, 46}, palette::kButtonDark);
-        ClickButton(s, main, G2, "GUIController", "ToggleAwd", 0, "ToggleAwd", "AWD", kTopCentre, kTopCentre, {0, -150},
-                    {110, 46}, palette::kButtonDark);
+        gui->absToggle = &ClickButton(s, main, G2, "GUIController", "ToggleAbs", 0, "ToggleAbs", "ABS", kTopCentre, kTopCentre,
+                                      {-120, -150}, {110, 46}, palette::kButtonDark)
+                              ->Owner();
+        gui->awdToggle = &ClickButton(s, main, G2, "GUIController", "ToggleAwd", 0, "ToggleAwd", "AWD", kTopCentre, kTopCentre,
+                                      {0, -150}, {110, 46}, palette::kButtonDark)
+                              ->Owner();
+        gui->toggleOnColor = palette::kGood;
+        gui->toggleOffColor = palette::kButtonDark;
+        truckOnly.push_back(gui->absToggle);
+        truckOnly.push_back(gui->awdToggle);
         ClickButton(s, main, G2, "GUIController", "levelReset", {}, "levelReset", "RESET", kTopCentre, kTopCentre,
                     {120, -150}, {110, 46}, palette::kButtonDark);
     }
@@ -184,7 +225,7 @@ void BuildGameInterface(Scene& s) {
     SceneObject* marks[3] = {};
     {
         const char* labels[3] = {"WHEEL", "BUTTONS", "TILT"};
-        const char* sprites[3] = {"wheel", "arrow-right", "rounded"};
+        const char* sprites[3] = {"wheel", "arrow-right", "tilt"};
         const char* markNames[3] = {"steerSelected", "buttonSelected", "tiltSelected"};
         for (int i = 0; i < 3; ++i) {
             Button* b = ClickButton(s, DialogBox(howTo), G, "Generic_UI_Controllers", "SwitchSteer", i + 1,
@@ -204,9 +245,7 @@ void BuildGameInterface(Scene& s) {
     controllers->tiltSelected = marks[2];
 
     SceneObject* help = Dialog(s, main, "helpScreen", "TOOL CONTROLS", {720, 420});
-    Label(s, DialogBox(help), "HelpText",
-          "Move the sticks to work the machine's tools.\nPress TOOLS again to drive.", 26, kCentre, kCentre, {0, 0},
-          {660, 200});
+    Text* helpText = Label(s, DialogBox(help), "HelpText", "", 26, kCentre, kCentre, {0, 0}, {660, 220});
     ClickButton(s, DialogBox(help), G, "Generic_UI_Controllers", "HelpScreenCross", {}, "HelpScreenCross", "", kTopRight,
                 kCentre, {-10, -10}, {64, 64}, palette::kBad, "cross");
 
@@ -254,7 +293,8 @@ void BuildGameInterface(Scene& s) {
                 kCentre, {0, -70}, {280, 60}, palette::kButtonDark);
 
     // ---- maps ----
-    SceneObject* miniCanvas = CreateCanvas(s, "minimapCanvas", 1);
+    // Under the main canvas, so its dialogs and their dimmers cover the map.
+    SceneObject* miniCanvas = CreateCanvas(s, "minimapCanvas", -1);
     SceneObject* miniDisplay = Panel(s, miniCanvas, "MiniMap", kTopRight, kTopRight, {-20, -20}, {220, 220},
                                      {0.1f, 0.15f, 0.1f, 0.85f}, "circle");
     miniDisplay->GetComponent<Image>()->raycastTarget = false;
@@ -308,6 +348,18 @@ void BuildGameInterface(Scene& s) {
     manager->RateUsDialoge = rate;
     manager->helpScreen = help;
     manager->revivePanel = revive;
+
+    // After the controller: on a steering choice it hides again what the controller showed.
+    auto* panels = s.Create("DrivePanels", ui)->AddComponent<ExcavatorDrivePanel>();
+    panels->excavatorControls = excavatorDrive;
+    panels->truckControls = truckOnly;
+    panels->truckSteering = {steerButtons, wheel};
+    panels->helpText = helpText;
+    panels->excavatorHelp =
+        "Left stick: turn the cab, raise the boom.\nRight stick: move the arm, curl the bucket.\n"
+        "Dig with the bucket curled in, lift it,\nswing over the truck and tip it out.\n"
+        "Arrows drive. TOOLS: back to driving.";
+    panels->truckHelp = "Move the stick to raise and lower the body\nand tip out the load.\nPress TOOLS again to drive.";
 }
 
 }  // namespace pg

@@ -113,6 +113,7 @@ public:
 
 private:
     void RunDisableTimer(float dt);
+    void Select(int toGear);
 };
 
 struct Sound {

@@ -62,6 +62,11 @@ bool Transmission::ShiftDown() {
     return true;
 }
 
+void Transmission::Select(int to) {
+    gear = to;
+    isShifting = true;
+}
+
 float Transmission::UpSpeed(float r, float load) const {
     return shiftUpRpm * (1.0f + load / 10.0f) / finalGearRatio / gearRatios[gear] * r * 0.10472f;
 }
@@ -76,6 +81,7 @@ void Transmission::RunDisableTimer(float dt) {
 }
 
 void Transmission::Main(CarController& c) {
+    const int startGear = gear;
     float sum = 0;
     for (const AxleInfo& axle : c.axleInfos)
         if (axle.motor) sum += axle.axleRpm;
@@ -104,17 +110,11 @@ void Transmission::Main(CarController& c) {
     }
 
     float dir = c.inputs.direction;
-    if (dir == 0 && c.velocity < 0) {
-        gear = 0;
-        isShifting = true;
-    }
+    if (dir == 0 && c.velocity < 0) Select(0);
 
     if (gear >= 2) {
         if (dir < 0) {
-            if (c.velocity < 0.4f) {
-                gear = 0;
-                isShifting = true;
-            }
+            if (c.velocity < 0.4f) Select(0);
         } else if (!c.axleInfos.empty()) {  // the shift speeds go by the first wheel
             float r = c.axleInfos.front().leftWheel.collider->radius;
             float load = c.engine.load;
@@ -133,13 +133,15 @@ void Transmission::Main(CarController& c) {
     }
     bool neutralAfterRule = gear == 1;
 
-    if (gear != 1 && toEngineRpm < 400 && dir == 0) {
-        gear = 1;
-        isShifting = true;
-    }
-    if (neutralAfterRule && dir < 0 && c.velocity < 1) {
-        gear = 0;
-        isShifting = true;
+    if (gear != 1 && toEngineRpm < 400 && dir == 0) Select(1);
+    if (neutralAfterRule && dir < 0 && c.velocity < 1) Select(0);
+
+    // A change that began blocks the next for shiftDisableDuration from its own start. Counting on
+    // from the previous change instead let a change that began in the step its block ended be
+    // followed by another a few steps later. Passing through a gear within one step is no change.
+    if (gear != startGear) {
+        disableTimer = 0;
+        isDisabled = true;
     }
 }
 

@@ -11,6 +11,10 @@
 
 namespace pg {
 
+namespace {
+constexpr float kKmhPerMps = 3.6f;
+}  // namespace
+
 void GUIController::DeclareOperations(Operations<GUIController>& ops) {
     ops.Add("ToggleAbs", &GUIController::ToggleAbs);
     ops.Add("ToggleAwd", &GUIController::ToggleAwd);
@@ -47,7 +51,8 @@ CarController* GUIController::Model() const {
 }
 
 float GUIController::NeedleAngle(float revs) const {
-    float f = revs / maxRpm;
+    // Past either end the needle would swing into the dial's open bottom.
+    float f = maxRpm > 0 ? mathf::Clamp01(revs / maxRpm) : 0.0f;
     float s = 360.0f - maxRpmAngle;
     float angle = zeroRpmAngle + s - (zeroRpmAngle + s) * f - s;
     if (angle <= 0) angle += 360.0f;
@@ -55,7 +60,7 @@ float GUIController::NeedleAngle(float revs) const {
 }
 
 int GUIController::SpeedFor(float mps, bool metric) {
-    float v = mps * 3.0f;
+    float v = mps * kKmhPerMps;
     // Halves go to the even neighbour, as the default rounding mode does.
     return static_cast<int>(std::nearbyint(metric ? v : v * 0.621371f));
 }
@@ -72,12 +77,24 @@ void GUIController::OnFrame() {
     SetMeter();
     CarController* car = Model();
     if (!car) return;
+    if (car->engine.maxRpm > 0) maxRpm = car->engine.maxRpm;
     targetRpm = car->engine.currentRpm;
     float t = mathf::Clamp(6.0f * Time::DeltaTime(), 0.0f, 1.0f);
     rpm = rpm + (targetRpm - rpm) * t;
     if (SceneObject* needle = rpmNeedle.Get()) needle->transform.SetRotation(Quat::Euler(0, 0, NeedleAngle(rpm)));
-    SetSpeed(car->speed * 3.0f);
+    SetSpeed(car->speed * kKmhPerMps);
     SetGear(car->transmission.gear);
+    ShowToggles(*car);
+}
+
+void GUIController::ShowToggles(const CarController& car) {
+    auto show = [&](SceneObject* toggle, const char* name, bool on) {
+        if (!toggle) return;
+        if (Text* t = toggle->GetComponentInChildren<Text>(true)) t->text = std::string(name) + (on ? " ON" : " OFF");
+        if (Image* i = toggle->GetComponent<Image>()) i->color = on ? toggleOnColor : toggleOffColor;
+    };
+    show(absToggle.Get(), "ABS", car.abs);
+    show(awdToggle.Get(), "AWD", car.awd);
 }
 
 void GUIController::SetMeter() {
@@ -135,11 +152,17 @@ void GUIController::ToggleAxle(int n) {
 }
 
 void GUIController::ToggleAbs(int) {
-    if (CarController* car = Model()) car->abs = !car->abs;
+    if (CarController* car = Model()) {
+        car->abs = !car->abs;
+        ShowToggles(*car);
+    }
 }
 
 void GUIController::ToggleAwd(int) {
-    if (CarController* car = Model()) car->awd = !car->awd;
+    if (CarController* car = Model()) {
+        car->awd = !car->awd;
+        ShowToggles(*car);
+    }
 }
 
 void GUIController::levelReset() { SceneManager::LoadScene(SceneManager::ActiveSceneIndex()); }

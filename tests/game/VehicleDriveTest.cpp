@@ -26,13 +26,8 @@ constexpr int kScene = 61;
 
 class VehicleDriveTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        InputFeed::Reset();
-    }
     void TearDown() override {
         engine.reset();
-        Application::SetPlatform(RuntimePlatform::LinuxPlayer);
-        InputFeed::Reset();
     }
 
     // A flat ground, or one tilted up along +z by `slopeDeg`, with the truck standing on it.
@@ -207,6 +202,26 @@ TEST_F(VehicleDriveTest, ReversePedalAtStandstillSelectsReverseAndBacksUp) {
     controls->ReverseRelease();
     controls->BreakPressed();
     EXPECT_LT(RunUntil(10.0f, [&] { return car->speed < 0.05f; }), 10.0f);
+}
+
+TEST_F(VehicleDriveTest, FullThrottleFromRestShiftsOneGearAtATimeAtLeastTheBlockApart) {
+    Start();
+    controls->RacePressed();
+    int gear = car->transmission.gear, lastChange = -1000, changes = 0;
+    const int steps = static_cast<int>(10.0f / Time::kFixedDelta);
+    for (int i = 0; i < steps; ++i) {
+        Steps(1);
+        int now = car->transmission.gear;
+        if (now == gear) continue;
+        SCOPED_TRACE("step " + std::to_string(i) + ": " + std::to_string(gear) + " -> " + std::to_string(now));
+        EXPECT_EQ(std::abs(now - gear), 1) << "one gear at a time";
+        EXPECT_GE((i - lastChange) * Time::kFixedDelta, car->transmission.shiftDisableDuration - 1e-4f);
+        lastChange = i;
+        gear = now;
+        ++changes;
+    }
+    EXPECT_GE(changes, 4) << "from neutral through the lower gears";
+    EXPECT_GE(car->transmission.gear, 5);
 }
 
 TEST_F(VehicleDriveTest, ATruckNotTaggedVehicleDoesNotDrive) {

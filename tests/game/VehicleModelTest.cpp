@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -99,10 +100,14 @@ TEST(Steering, AngleFallsWithSpeed) {
 }
 
 // A vehicle model outside any scene, with one axle of two free wheels of radius 0.5.
+// Game code reads the engine's time, input and random source: a bench brings an engine when the
+// test has none yet (several benches in one test share the first one's).
 struct Bench {
+    std::optional<Engine> engine;
     WheelCollider left, right;
     CarController car;
     Bench() {
+        if (!Engine::Exists()) engine.emplace();
         left.radius = right.radius = 0.5f;
         AxleInfo a;
         a.leftWheel.collider = &left;
@@ -174,6 +179,42 @@ TEST(Gearbox, ShiftsUpPastTheUpSpeedAndBlocksTheNextChange) {
     r.car.transmission.Main(r.car);
     EXPECT_FALSE(r.car.transmission.isShifting);
     EXPECT_EQ(r.car.transmission.gear, 3);
+}
+
+// The sequence that shifted twice in three steps: a change that began in the step its block ended
+// used to leave the block's timer past its end, so the next change was free at once.
+TEST(Gearbox, AChangeRestartsTheBlockSoNoTwoChangesComeWithinIt) {
+    struct Phase {
+        float seconds, speed;
+        int gearAfter;
+    };
+    const Phase phases[] = {
+        {0.02f, 5.5f, 3},   // past first gear's up speed: into second
+        {0.60f, 7.0f, 3},   // below second's up speed while the block runs
+        {0.14f, 11.0f, 4},  // past second's and third's: second to third once the block ends
+        {0.60f, 11.0f, 4},  // still past third's: blocked for 0.7 s from that change
+        {0.20f, 11.0f, 5},
+    };
+    Bench b;
+    Transmission& t = b.car.transmission;
+    t.gear = 2;
+    b.car.inputs.direction = 1;
+    float now = 0, lastChange = -1;
+    for (const Phase& p : phases) {
+        b.car.speed = b.car.velocity = p.speed;
+        for (int i = 0; i < static_cast<int>(std::lround(p.seconds / Time::kFixedDelta)); ++i) {
+            int before = t.gear;
+            t.Main(b.car);
+            now += Time::kFixedDelta;
+            if (t.gear == before) continue;
+            EXPECT_EQ(t.gear, before + 1);
+            if (lastChange >= 0) {
+                EXPECT_GE(now - lastChange, t.shiftDisableDuration) << "at " << now << " s";
+            }
+            lastChange = now;
+        }
+        EXPECT_EQ(t.gear, p.gearAfter) << "after " << now << " s at " << p.speed << " m/s";
+    }
 }
 
 TEST(Gearbox, DirectionRules) {
@@ -413,13 +454,11 @@ TEST(Feedback, TurbineSoundFollowsTheTurbineSpeedWithoutAnEngineSound) {
 class InputStageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InputFeed::Reset();
         Constants::isSteeringWheel = Constants::isSteertilt = Constants::isSteerButton = false;
         SteeringWheelScript::wheelAngle = 0;
     }
     void TearDown() override {
         SetUp();
-        Application::SetPlatform(RuntimePlatform::LinuxPlayer);
     }
     void Frame() { InputFeed::BeginFrame(Time::kFixedDelta); }
     Bench b;

@@ -10,6 +10,7 @@
 
 #include "engine/render/gl/RenderBackend.h"
 #include "engine/render/gl/SceneView.h"
+#include "engine/terrain/TerrainData.h"
 
 namespace pg {
 
@@ -20,6 +21,7 @@ struct RenderStats {
     size_t cachedMeshes = 0;
     int particles = 0;
     int terrainChunksUploaded = 0;  // this frame
+    long terrainTexelsBaked = 0;    // this frame, of the chunks' colour images
 };
 
 class SpriteBatch;
@@ -62,9 +64,9 @@ public:
     // Fills the world sprites each frame (the particles); returns how many it drew.
     using SpriteSource = std::function<int(SpriteBatch& batch, const CameraView& camera)>;
     void SetWorldSprites(SpriteSource source) { particleHook_ = std::move(source); }
-    // Fills the screen sprites each frame, in pixels with the origin bottom-left: the interface,
-    // the overlay and the advert card, drawn over the 3D picture.
-    using ScreenSource = std::function<void(SpriteBatch& batch, int width, int height)>;
+    // Fills the interface each frame, in pixels with the origin bottom-left, drawn over the 3D
+    // picture in the frame's order (map views included).
+    using ScreenSource = std::function<void(ScreenFrame& frame, int width, int height)>;
     void SetScreenSprites(ScreenSource source) { screenHook_ = std::move(source); }
 
 private:
@@ -77,15 +79,18 @@ private:
     bool Compile(Program& p, const char* vs, const char* fs, std::string& error, const char* fsPrefix = nullptr);
     void SetLighting(Program& p, const Mat4& viewProj);
     void DrawTerrain(const Mat4& viewProj);
+    void BakeChunk(int ci, int cj, RectInt texels);
+    void RebakePaint(RectInt patch);
     bool EnsureTarget(std::string& error);
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
     unsigned Texture(const std::string& name);
     void DrawSky(const Mat4& viewProj);
-    void DrawMeshes(const Mat4& viewProj);
+    // The opaque meshes, or the see-through ones (blended, no depth writes).
+    void DrawMeshes(const Mat4& viewProj, bool translucent);
     void DrawSprites(const SpriteBatch& batch, const Mat4& viewProj, bool depthTest);
     unsigned UploadTexture(const std::string& name, const TextureImage& image);
     void PurgeDeadMeshes();
-    void DrawMapViews();
+    void DrawMapView(const MapView& m);
     void DrawMarkers(const std::vector<MapView::Marker>& markers, float x, float y, float w, float h, float aspectX);
 
     bool gles_;
@@ -100,11 +105,13 @@ private:
         void operator()(TerrainGpu* t) const;  // in GLTerrain.cpp, which knows the type
     };
     std::unique_ptr<TerrainGpu, TerrainGpuDeleter> terrainGpu_;
+    std::vector<uint8_t> bakeTexels_;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<std::string, unsigned> textures_;
     SceneView view_;
     RenderStats stats_;
-    std::unique_ptr<SpriteBatch> worldSprites_, screenSprites_;
+    std::unique_ptr<SpriteBatch> worldSprites_;
+    std::unique_ptr<ScreenFrame> screenFrame_;
     bool frameValid_ = false;
     bool purgeNext_ = false;
     float fogDensity_ = 0;

@@ -97,6 +97,18 @@ CameraView SceneCamera() {
     return v;
 }
 
+MapView MapViewOf(const MiniMap& mm, Rect r) {
+    MapView v;
+    // The radius reaches each edge of the rectangle, as the markers' map units do.
+    v.camera = CameraView::TopDown(mm.Centre(), mm.viewRadius, mm.rotateWithTarget ? mm.Heading() : 0.0f);
+    v.x = r.x, v.y = r.y, v.width = r.width, v.height = r.height;
+    for (MiniMapMarker* m : MiniMapMarker::Active()) {
+        Vec2 at;
+        if (mm.MapPoint(m->GetTransform().Position(), at)) v.markers.push_back({at, m->color});
+    }
+    return v;
+}
+
 void CollectSceneView(SceneView& out) {
     out.items.clear();
     out.pointLights.clear();
@@ -106,11 +118,9 @@ void CollectSceneView(SceneView& out) {
     if (!Engine::Exists()) return;
 
     out.lines.clear();
-    out.maps.clear();
     out.fullMap = false;
     out.fullMapMarkers.clear();
     std::vector<Component*> comps;
-    std::vector<const MiniMap*> minimaps;
     const MapCamera* mapCamera = nullptr;
     for (Scene* s : Engine::Get().LoadedScenes()) {
         comps.clear();
@@ -122,8 +132,6 @@ void CollectSceneView(SceneView& out) {
                     out.items.push_back({mr->mesh, mr->material, WorldMatrix(mr->GetTransform())});
             } else if (auto* lr = dynamic_cast<LineRenderer*>(c)) {
                 out.lines.push_back(lr);
-            } else if (auto* mm = dynamic_cast<MiniMap*>(c)) {
-                minimaps.push_back(mm);
             } else if (auto* mc = dynamic_cast<MapCamera*>(c)) {
                 mapCamera = mc;
             }
@@ -138,21 +146,6 @@ void CollectSceneView(SceneView& out) {
             Vec3 p = m->GetTransform().Position();
             out.fullMapMarkers.push_back({{(p.x - mapCamera->centre.x) / r, (p.z - mapCamera->centre.z) / r}, m->color});
         }
-    }
-    for (const MiniMap* mm : minimaps) {
-        SceneObject* display = mm->display.Get();
-        if (!display || !display->ActiveInHierarchy()) continue;
-        Rect r = RectOf(display)->ScreenRect();
-        if (r.width < 2 || r.height < 2) continue;
-        MapView v;
-        // The radius reaches each edge of the rectangle, as the markers' map units do.
-        v.camera = CameraView::TopDown(mm->Centre(), mm->viewRadius, mm->rotateWithTarget ? mm->Heading() : 0.0f);
-        v.x = r.x, v.y = r.y, v.width = r.width, v.height = r.height;
-        for (MiniMapMarker* m : MiniMapMarker::Active()) {
-            Vec2 at;
-            if (mm->MapPoint(m->GetTransform().Position(), at)) v.markers.push_back({at, m->color});
-        }
-        out.maps.push_back(std::move(v));
     }
 
     CollectLights(out);

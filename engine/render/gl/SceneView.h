@@ -3,12 +3,14 @@
 // meshes with their world matrices, the sun and the point lights. The GL renderer draws it; tests
 // read it directly.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/gl/Matrix.h"
 #include "engine/render/gl/SpriteBatch.h"
+#include "engine/ui/RectTransform.h"
 
 namespace pg {
 
@@ -67,7 +69,6 @@ struct SceneView {
     std::vector<DrawItem> items;
     std::vector<PointLightView> pointLights;
     std::vector<const LineRenderer*> lines;
-    std::vector<MapView> maps;
     // The full-screen map is open: the main view is its camera and markers go on top.
     bool fullMap = false;
     std::vector<MapView::Marker> fullMapMarkers;
@@ -86,6 +87,49 @@ CameraView SceneCamera();
 
 // Camera-facing ribbons for the line renderers.
 void BuildLines(SpriteBatch& batch, const CameraView& camera, const std::vector<const LineRenderer*>& lines);
+
+class MiniMap;
+// The view of a mini-map drawn into `screen` (pixels, origin bottom-left), with its markers.
+MapView MapViewOf(const MiniMap& map, Rect screen);
+
+// The interface of one frame in drawing order: runs of screen sprites, each with a map view
+// drawn over it, so what comes later in the interface covers the map.
+class ScreenFrame {
+public:
+    struct Layer {
+        SpriteBatch sprites;
+        std::optional<MapView> map;  // drawn after `sprites`
+    };
+    // Keeps the batches' memory for the next frame.
+    void Clear() {
+        for (size_t i = 0; i < used_; ++i) {
+            layers_[i].sprites.Clear();
+            layers_[i].map.reset();
+        }
+        used_ = 0;
+    }
+    // The batch that sprites go into now.
+    SpriteBatch& Sprites() {
+        if (used_ == 0) Next();
+        return layers_[used_ - 1].sprites;
+    }
+    // Over everything added so far; sprites added later go over the map.
+    void AddMap(MapView view) {
+        Sprites();
+        layers_[used_ - 1].map = std::move(view);
+        Next();
+    }
+    size_t Count() const { return used_; }
+    const Layer& At(size_t i) const { return layers_[i]; }
+
+private:
+    void Next() {
+        if (used_ == layers_.size()) layers_.emplace_back();
+        ++used_;
+    }
+    std::vector<Layer> layers_;
+    size_t used_ = 0;
+};
 
 // Fills `out` (clearing it first) from every loaded scene.
 void CollectSceneView(SceneView& out);

@@ -3,13 +3,12 @@
 #include <stb_truetype.h>
 
 #include <cmath>
-#include <cstdio>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Overlay.h"
-#include "engine/services/Services.h"
+#include "engine/ui/UiLayers.h"
 
 namespace pg {
 
@@ -85,82 +84,62 @@ void UiPainter::AddText(SpriteBatch& batch, const std::string& text, float size,
     }
 }
 
-void UiPainter::DrawObject(SpriteBatch& batch, const SceneObject& obj) {
-    if (!obj.ActiveSelf()) return;
-    const Button* button = obj.GetComponent<Button>();
-    for (Graphic* g : obj.GetComponents<Graphic>()) {
-        if (!g->IsVisible()) continue;
-        Color c = g->DrawColor();
-        if (button && !button->IsInteractable()) {
-            c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a * 0.5f};
-        } else if (button && button->IsPressed()) {
-            c = {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, c.a};  // the pressed look
-        }
-        RectTransform* rt = g->GetRect();
-        if (auto* img = dynamic_cast<Image*>(g)) {
-            std::string tex = img->sprite.empty() ? "white" : std::string(Textures::kSpritePrefix) + img->sprite;
-            Rect r = rt->LocalRect();
-            Vec2 uv1{1, 1};
-            if (img->type == ImageType::Filled) {
-                float f = std::isfinite(img->fillAmount) ? std::clamp(img->fillAmount, 0.0f, 1.0f) : 0.0f;
-                if (f <= 0) continue;
-                r.width *= f;
-                uv1.x = f;
-            }
-            const Transform& t = g->GetTransform();
-            auto quad = [&](float x0, float y0, float x1, float y1, Vec2 a, Vec2 b) {
-                Vec3 corners[4] = {t.TransformPoint({x0, y0, 0}), t.TransformPoint({x1, y0, 0}), t.TransformPoint({x1, y1, 0}),
-                                   t.TransformPoint({x0, y1, 0})};
-                batch.Quad(tex, corners, a, b, c);
-            };
-            if (img->sprite == "rounded" && img->type == ImageType::Simple) {
-                // Nine slices: the corners keep their round shape however the rectangle is stretched.
-                constexpr float kUv = 0.2f;
-                const float b = std::min(r.width, r.height) * kUv;
-                const float xs[4] = {r.x, r.x + b, r.x + r.width - b, r.x + r.width};
-                const float ys[4] = {r.y, r.y + b, r.y + r.height - b, r.y + r.height};
-                const float us[4] = {0, kUv, 1 - kUv, 1};
-                for (int j = 0; j < 3; ++j)
-                    for (int i = 0; i < 3; ++i) quad(xs[i], ys[j], xs[i + 1], ys[j + 1], {us[i], us[j]}, {us[i + 1], us[j + 1]});
-            } else {
-                quad(r.x, r.y, r.x + r.width, r.y + r.height, {0, 0}, uv1);
-            }
-        } else if (auto* text = dynamic_cast<Text*>(g)) {
-            AddText(batch, text->text, text->fontSize, text->alignment, rt->LocalRect(), &g->GetTransform(), c);
-        }
+void UiPainter::DrawGraphic(SpriteBatch& batch, const Graphic& g) {
+    const Button* button = g.Owner().GetComponent<Button>();
+    Color c = g.DrawColor();
+    if (button && !button->IsInteractable()) {
+        c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a * 0.5f};
+    } else if (button && button->IsPressed()) {
+        c = {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, c.a};  // the pressed look
     }
-    for (Transform* child : obj.transform.Children()) DrawObject(batch, child->Owner());
+    RectTransform* rt = g.GetRect();
+    if (auto* img = dynamic_cast<const Image*>(&g)) {
+        std::string tex = img->sprite.empty() ? "white" : std::string(Textures::kSpritePrefix) + img->sprite;
+        Rect r = rt->LocalRect();
+        Vec2 uv1{1, 1};
+        if (img->type == ImageType::Filled) {
+            float f = std::isfinite(img->fillAmount) ? std::clamp(img->fillAmount, 0.0f, 1.0f) : 0.0f;
+            if (f <= 0) return;
+            r.width *= f;
+            uv1.x = f;
+        }
+        const Transform& t = g.GetTransform();
+        auto quad = [&](float x0, float y0, float x1, float y1, Vec2 a, Vec2 b) {
+            Vec3 corners[4] = {t.TransformPoint({x0, y0, 0}), t.TransformPoint({x1, y0, 0}), t.TransformPoint({x1, y1, 0}),
+                               t.TransformPoint({x0, y1, 0})};
+            batch.Quad(tex, corners, a, b, c);
+        };
+        if (img->sprite == "rounded" && img->type == ImageType::Simple) {
+            // Nine slices: the corners keep their round shape however the rectangle is stretched.
+            constexpr float kUv = 0.2f;
+            const float b = std::min(r.width, r.height) * kUv;
+            const float xs[4] = {r.x, r.x + b, r.x + r.width - b, r.x + r.width};
+            const float ys[4] = {r.y, r.y + b, r.y + r.height - b, r.y + r.height};
+            const float us[4] = {0, kUv, 1 - kUv, 1};
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i) quad(xs[i], ys[j], xs[i + 1], ys[j + 1], {us[i], us[j]}, {us[i + 1], us[j + 1]});
+        } else {
+            quad(r.x, r.y, r.x + r.width, r.y + r.height, {0, 0}, uv1);
+        }
+    } else if (auto* text = dynamic_cast<const Text*>(&g)) {
+        AddText(batch, text->text, text->fontSize, text->alignment, rt->LocalRect(), &g.GetTransform(), c);
+    }
 }
 
-Rect UiPainter::AdCloseRect(int width, int height) {
-    float s = std::min(width, height) * 0.08f;
-    return {width - s * 1.5f, height - s * 1.5f, s, s};
-}
-
-void UiPainter::Build(SpriteBatch& batch, int width, int height) {
+void UiPainter::Build(ScreenFrame& frame, int, int height) {
     FontAtlas();
-    for (Canvas* canvas : Canvas::Active()) {
-        RectOf(&canvas->Owner())->Sync();
-        DrawObject(batch, canvas->Owner());
-    }
-    for (const OverlayLabel& l : Overlay::Labels()) {
-        // Overlay rectangles are measured from the window's top edge.
-        Rect r{l.rect.x, static_cast<float>(height) - l.rect.y - l.rect.height, l.rect.width, l.rect.height};
-        AddText(batch, l.text, static_cast<float>(l.style.fontSize), l.style.alignment, r, nullptr, l.style.textColor);
-    }
-    if (ads::Services::Exists()) {
-        if (auto card = ads::Services::Get().Showing()) {
-            const float w = static_cast<float>(width), h = static_cast<float>(height);
-            batch.Rect("white", 0, 0, w, h, {0.08f, 0.09f, 0.12f, 0.97f});
-            batch.Rect("sprite:rounded", w * 0.2f, h * 0.25f, w * 0.6f, h * 0.5f, {0.95f, 0.6f, 0.1f, 1});
-            std::string title = card->format == ads::AdFormat::RewardedVideo || card->format == ads::AdFormat::VideoAd ? "Video advert" : "Advert";
-            AddText(batch, title, h * 0.08f, TextAnchor::MiddleCenter, {w * 0.2f, h * 0.45f, w * 0.6f, h * 0.2f}, nullptr, {1, 1, 1, 1});
-            char line[64];
-            std::snprintf(line, sizeof line, "%s  %.0f s", card->network.c_str(), std::max(0.0, std::ceil(card->remaining)));
-            AddText(batch, line, h * 0.045f, TextAnchor::MiddleCenter, {w * 0.2f, h * 0.3f, w * 0.6f, h * 0.12f}, nullptr, {1, 1, 1, 0.9f});
-            Rect x = AdCloseRect(width, height);
-            batch.Rect("sprite:circle", x.x, x.y, x.width, x.height, {1, 1, 1, 0.9f});
-            batch.Rect("sprite:cross", x.x + x.width * 0.2f, x.y + x.height * 0.2f, x.width * 0.6f, x.height * 0.6f, {0.1f, 0.1f, 0.1f, 1});
+    for (const UiLayer& layer : UiLayers::Build()) {
+        switch (layer.kind) {
+            case UiLayer::Kind::Graphic: DrawGraphic(frame.Sprites(), *layer.graphic); break;
+            case UiLayer::Kind::MapView: frame.AddMap(MapViewOf(*layer.map, RectOf(layer.object)->ScreenRect())); break;
+            case UiLayer::Kind::OverlayLabel: {
+                const OverlayLabel& l = Overlay::Labels()[static_cast<size_t>(layer.label)];
+                // Overlay rectangles are measured from the window's top edge.
+                Rect r{l.rect.x, static_cast<float>(height) - l.rect.y - l.rect.height, l.rect.width, l.rect.height};
+                AddText(frame.Sprites(), l.text, static_cast<float>(l.style.fontSize), l.style.alignment, r, nullptr,
+                        l.style.textColor);
+                break;
+            }
         }
     }
 }

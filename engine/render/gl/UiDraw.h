@@ -1,13 +1,14 @@
 #pragma once
-// Turns the interface into screen sprites: every active canvas in its order, each object's images
-// and texts depth first (a pressed button darker, a disabled one dimmed), then the immediate-mode
-// overlay's labels and, over everything, the advert card. Texts use a stb_truetype atlas of the
+// Turns the interface's layer list (UiLayers) into screen sprites and map views, in its order:
+// images and texts (a pressed button darker, a disabled one dimmed), the mini-maps where their
+// canvas has them, the immediate-mode overlay's labels. Texts use a stb_truetype atlas of the
 // interface font, laid out with the same metrics the toolkit measures with.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/render/Textures.h"
+#include "engine/render/gl/SceneView.h"
 #include "engine/render/gl/SpriteBatch.h"
 #include "engine/ui/Graphic.h"
 
@@ -24,17 +25,14 @@ public:
     // The font atlas, made on first call; nullptr when the font did not load (texts are skipped).
     const TextureImage* FontAtlas();
 
-    void Build(SpriteBatch& batch, int width, int height);
+    void Build(ScreenFrame& frame, int width, int height);
     // One block of text in a rectangle of `t`'s local space (or of the screen when t is null).
     void AddText(SpriteBatch& batch, const std::string& text, float size, TextAnchor alignment, Rect local,
                  const Transform* t, Color color);
 
-    // Where the advert card's close button is, in screen pixels (origin bottom-left).
-    static Rect AdCloseRect(int width, int height);
-
 private:
     struct Atlas;
-    void DrawObject(SpriteBatch& batch, const SceneObject& obj);
+    void DrawGraphic(SpriteBatch& batch, const Graphic& g);
     std::unique_ptr<Atlas> atlas_;
     bool atlasTried_ = false;
 };

@@ -18,8 +18,17 @@ void RegisterGameScenes() {
     SceneDefinition scenes[] = {std::move(mainMenu), ModeSelectionSceneDefinition(), LevelSelectionSceneDefinition(),
                                 GameSceneDefinition()};
     for (SceneDefinition& d : scenes) {
-        // Whichever scene a run starts in, F3 shows the frame rate.
-        d.steps.push_back(BuildFrameRateDisplay);
+        // Whichever scene a run starts in, F3 shows the frame rate. Part of the last step, so a
+        // scene loads in as many steps as it builds.
+        auto last = d.steps.empty() ? std::function<void(Scene&)>{} : d.steps.back();
+        auto withDisplay = [last](Scene& s) {
+            if (last) last(s);
+            BuildFrameRateDisplay(s);
+        };
+        if (d.steps.empty())
+            d.steps.push_back(withDisplay);
+        else
+            d.steps.back() = withDisplay;
         SceneManager::Register(std::move(d));
     }
 }

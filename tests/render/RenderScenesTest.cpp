@@ -187,6 +187,19 @@ protected:
     }
     static bool SkyLike(Rgb p) { return p.b > p.r + 0.05f && p.b >= p.g; }
 
+    // Pixels inside a screen rectangle whose every channel is at least `minimum` (0..255): the
+    // light labels drawn on dark buttons.
+    static int LightPixelsIn(const RgbaImage& img, Rect r, int minimum = 200) {
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+                const uint8_t* p = img.At(x, img.height - 1 - y);
+                n += p[0] >= minimum && p[1] >= minimum && p[2] >= minimum;
+            }
+        return n;
+    }
+
     // The top edge is sky and the lower band ground, wherever the interface leaves them open.
     void ExpectSkyAboveGroundBelow(const RgbaImage& img) {
         auto sky = OpenPoints(685, 715);
@@ -233,7 +246,15 @@ TEST_F(RenderScenes, LevelGridWithItsLocks) {
     // Levels 1 and 2 are open; 3 onwards wear their locks.
     EXPECT_EQ(Find("LockClicked1"), nullptr);
     EXPECT_EQ(Find("LockClicked2"), nullptr);
-    for (int n : {3, 10}) ExpectDrawnInRect(img, "LockClicked" + std::to_string(n), {{0.1f, 0.5f}, {0.9f, 0.5f}});
+    for (int n : {3, 10}) {
+        ExpectDrawnInRect(img, "LockClicked" + std::to_string(n), {{0.1f, 0.5f}, {0.9f, 0.5f}});
+        // The level's number, a narrow mark in the middle of its lock; "LOCKED" sits lower down.
+        Rect r = RectOf(Find("LockClicked" + std::to_string(n)))->ScreenRect();
+        Vec2 c = r.Center();
+        EXPECT_GT(LightPixelsIn(img, {c.x - 30, c.y - 25, 60, 50}, 150), 30) << n;
+        EXPECT_EQ(LightPixelsIn(img, {c.x - 75, c.y - 25, 40, 50}, 150), 0) << n;
+        EXPECT_EQ(LightPixelsIn(img, {c.x + 35, c.y - 25, 40, 50}, 150), 0) << n;
+    }
 }
 
 TEST_F(RenderScenes, GameSceneAtTheStartOfLevelOne) {
@@ -286,20 +307,18 @@ TEST_F(RenderScenesFourByThree, TheToolHelpShowsItsCloseOverTheMiniMap) {
     ExpectDrawnInRect(img, "HelpScreenCross", {{0.5f, 0.5f}, {0.3f, 0.3f}, {0.7f, 0.7f}, {0.3f, 0.7f}, {0.7f, 0.3f}});
 }
 
-// Pixels inside a rectangle that are nearly white, as the buttons' labels are drawn.
-int WhitePixelsIn(const RgbaImage& img, Rect r) {
-    int n = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-            if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
-            const uint8_t* p = img.At(x, img.height - 1 - y);
-            n += p[0] > 200 && p[1] > 200 && p[2] > 200;
-        }
-    return n;
-}
-
 TEST_F(RenderScenes, TiltSteeringMovesTheBrakeWithItsLabel) {
-    PlayLevel(1, {"ObjectiveOk", "SwitchSteer3"});
+    PlayLevel(1, {"ObjectiveOk"});
+    // The TILT choice is an icon (an arc over a phone), not a blank tile.
+    RgbaImage choice = Shoot("game_steering_choice");
+    ExpectDrawnInRect(choice, "SwitchSteer3", {{0.5f, 0.91f}});
+    SceneObject* tiltChoice = Find("SwitchSteer3");
+    ASSERT_TRUE(tiltChoice);
+    Rect t = RectOf(tiltChoice)->ScreenRect();
+    for (Vec2 corner : {Vec2{0.08f, 0.08f}, Vec2{0.92f, 0.08f}})
+        EXPECT_LT(At(choice, t.x + corner.x * t.width, t.y + corner.y * t.height).r, 0.5f) << "a blank tile fills its corners";
+    Click("SwitchSteer3");
+    Frames(3);
     RgbaImage img = Shoot("game_tilt");
     ExpectNotBlank(img);
     SceneObject* brake = Find("BreakPressed");
@@ -308,8 +327,8 @@ TEST_F(RenderScenes, TiltSteeringMovesTheBrakeWithItsLabel) {
     EXPECT_LT(r.x, 100.0f) << "tilt steering puts the brake at the bottom left";
     ExpectDrawnInRect(img, "BreakPressed", {{0.08f, 0.15f}, {0.92f, 0.85f}});
     // "BRAKE" is drawn inside the button, and nowhere left of it at the screen's edge.
-    EXPECT_GT(WhitePixelsIn(img, {r.x + 4, r.y + 4, r.width - 8, r.height - 8}), 40);
-    EXPECT_EQ(WhitePixelsIn(img, {0, r.y, r.x - 2, r.height}), 0);
+    EXPECT_GT(LightPixelsIn(img, {r.x + 4, r.y + 4, r.width - 8, r.height - 8}), 40);
+    EXPECT_EQ(LightPixelsIn(img, {0, r.y, r.x - 2, r.height}), 0);
 }
 
 TEST_F(RenderScenes, AtSpeedTheRevNeedleStandsOnTheDialsScale) {

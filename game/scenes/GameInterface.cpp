@@ -12,6 +12,7 @@
 #include "game/hud/FloatingMessage.h"
 #include "game/hud/Generic_UI_Controllers.h"
 #include "game/hud/HudBuild.h"
+#include "game/hud/KeyboardHand.h"
 #include "game/hud/MapControllers.h"
 #include "game/hud/SoundManager.h"
 #include "game/hud/UIManager.h"
@@ -310,6 +311,8 @@ void BuildGameInterface(Scene& s) {
     manager->RateUsDialoge = rate;
     manager->helpScreen = help;
     manager->revivePanel = revive;
+
+    s.Create("KeyboardHand", ui)->AddComponent<KeyboardHand>();
 }
 
 }  // namespace pg

@@ -62,7 +62,8 @@ void RegisterAdsScript() {
              const char* usage = "usage: ads behaviour interstitial|rewarded|banner|video FILL LATENCY watch|close|leave";
              if (a.size() != 5 || a[0] != "behaviour") return usage;
              ads::AdFormat f;
-             double fill, latency;
+             float fill;
+             double latency;
              ads::ViewerBehaviour v;
              if (!ParseFormat(a[1], f)) return std::string("unknown advert format ") + a[1] + "; " + usage;
              if (!ScriptDriver::ParseNumber(a[2], fill) || fill < 0 || fill > 1) return "fill rate must be 0 to 1: " + a[2];
@@ -75,8 +76,8 @@ void RegisterAdsScript() {
              ParseFormat(c.args[1], f);
              auto& s = ads::Services::Get();
              ads::AdBehaviour b = f == ads::AdFormat::VideoAd ? s.VideoAds().Behaviour() : s.Admob().Behaviour(f);
-             b.fillRate = std::stof(c.args[2]);
-             b.loadLatency = std::stod(c.args[3]);
+             ScriptDriver::ParseNumber(c.args[2], b.fillRate);
+             ScriptDriver::ParseNumber(c.args[3], b.loadLatency);
              ads::ParseViewer(c.args[4], b.viewer);
              b.loadFailures = 0;
              if (f == ads::AdFormat::VideoAd)

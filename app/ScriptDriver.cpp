@@ -1,12 +1,16 @@
 #include "app/ScriptDriver.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Operations.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -25,10 +29,10 @@ std::vector<std::pair<std::string, ScriptDriver::DumpSection>>& DumpSections() {
     return v;
 }
 
-bool ParseIntText(const std::string& s, int& v) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return !s.empty() && ec == std::errc() && p == s.data() + s.size();
-}
+using Action = ScriptCommand::Action;
+// Checks a line's words and converts them, once: the action it makes runs with those values.
+using Compiler = std::function<std::string(const std::vector<std::string>&, Action&)>;
+
 bool IsBool(const std::string& s) { return s == "true" || s == "false"; }
 
 std::string Need(const std::vector<std::string>& a, size_t lo, size_t hi, const char* usage) {
@@ -36,83 +40,256 @@ std::string Need(const std::vector<std::string>& a, size_t lo, size_t hi, const 
     return "";
 }
 
-// Checks a line's words; "" when fine.
-std::string Validate(const std::string& verb, const std::vector<std::string>& a) {
-    if (verb == "prefs") {
-        if (auto e = Need(a, 3, 3, "prefs KEY int|float|string VALUE"); !e.empty()) return e;
-        int i;
-        double f;
-        if (a[1] == "int") return ParseIntText(a[2], i) ? "" : "not an int: " + a[2];
-        if (a[1] == "float") return ScriptDriver::ParseNumber(a[2], f) ? "" : "not a finite float: " + a[2];
-        if (a[1] == "string") return "";
+// A frame count the run can step through, from a count or from seconds of game time.
+constexpr double kLongestWait = std::numeric_limits<int>::max() * ScriptDriver::kFrameDelta;
+
+std::string CompilePrefs(const std::vector<std::string>& a, Action& act) {
+    if (auto e = Need(a, 3, 3, "prefs KEY int|float|string VALUE"); !e.empty()) return e;
+    const std::string key = a[0];
+    if (a[1] == "int") {
+        int v;
+        if (!ScriptDriver::ParseInt(a[2], v)) return "not an int: " + a[2];
+        act = [key, v](ScriptDriver&) { return Prefs::SetInt(key, v), std::string(); };
+    } else if (a[1] == "float") {
+        float v;
+        if (!ScriptDriver::ParseNumber(a[2], v)) return "not a float (finite, in a float's range): " + a[2];
+        act = [key, v](ScriptDriver&) { return Prefs::SetFloat(key, v), std::string(); };
+    } else if (a[1] == "string") {
+        act = [key, v = a[2]](ScriptDriver&) { return Prefs::SetString(key, v), std::string(); };
+    } else {
         return "type must be int, float or string, not " + a[1];
     }
-    if (verb == "load") {
-        int i;
-        if (auto e = Need(a, 1, 1, "load INDEX"); !e.empty()) return e;
-        return ParseIntText(a[0], i) ? "" : "not a scene index: " + a[0];
-    }
-    if (verb == "frames") {
-        int i;
-        if (auto e = Need(a, 1, 1, "frames N"); !e.empty()) return e;
-        return ParseIntText(a[0], i) && i >= 0 ? "" : "not a frame count: " + a[0];
-    }
-    if (verb == "wait") {
-        double f;
-        if (auto e = Need(a, 1, 1, "wait SECONDS"); !e.empty()) return e;
-        return ScriptDriver::ParseNumber(a[0], f) && f >= 0 ? "" : "not a number of seconds: " + a[0];
-    }
-    if (verb == "axis") {
-        double f;
-        if (auto e = Need(a, 2, 2, "axis NAME VALUE"); !e.empty()) return e;
-        return ScriptDriver::ParseNumber(a[1], f) ? "" : "not a finite axis value: " + a[1];
-    }
-    if (verb == "key") {
-        if (auto e = Need(a, 2, 2, "key NAME down|up"); !e.empty()) return e;
-        if (!Input::KeyFromName(a[0])) return "no key named " + a[0];
-        return a[1] == "down" || a[1] == "up" ? "" : "key state must be down or up";
-    }
-    if (verb == "raise") {
-        if (a.empty()) return "usage: raise EVENT [ARGS]";
-        for (auto& n : EventManager::EventNames())
-            if (n == a[0]) return "";
-        return "no hub event named " + a[0];
-    }
-    if (verb == "call") {
-        if (auto e = Need(a, 1, 2, "call TYPE.OPERATION [ARG]"); !e.empty()) return e;
-        auto dot = a[0].find('.');
-        if (dot == std::string::npos || dot == 0 || dot + 1 == a[0].size()) return "usage: call TYPE.OPERATION [ARG]";
+    return "";
+}
+
+std::string CompileLoad(const std::vector<std::string>& a, Action& act) {
+    int index;
+    if (auto e = Need(a, 1, 1, "load INDEX"); !e.empty()) return e;
+    if (!ScriptDriver::ParseInt(a[0], index)) return "not a scene index: " + a[0];
+    act = [index](ScriptDriver& d) -> std::string {
+        if (!d.GetEngine().IsRegistered(index)) return "no scene with build index " + std::to_string(index);
+        SceneManager::LoadScene(index);
+        // The swap happens at the end of a frame.
+        d.StepFrames(1);
         return "";
+    };
+    return "";
+}
+
+Action Frames(int n) {
+    return [n](ScriptDriver& d) { return d.StepFrames(n), std::string(); };
+}
+
+std::string CompileFrames(const std::vector<std::string>& a, Action& act) {
+    int n;
+    if (auto e = Need(a, 1, 1, "frames N"); !e.empty()) return e;
+    if (!ScriptDriver::ParseInt(a[0], n) || n < 0) return "not a frame count: " + a[0];
+    act = Frames(n);
+    return "";
+}
+
+// A wait longer than the frame counter can count is a mistake, not something to run for years.
+std::string CompileWait(const std::vector<std::string>& a, Action& act) {
+    double seconds;
+    if (auto e = Need(a, 1, 1, "wait SECONDS"); !e.empty()) return e;
+    if (!ScriptDriver::ParseNumber(a[0], seconds) || seconds < 0) return "not a number of seconds: " + a[0];
+    double frames = std::round(seconds / ScriptDriver::kFrameDelta);
+    if (frames > std::numeric_limits<int>::max())
+        return "a wait of " + a[0] + " s is longer than a run can count (at most " +
+               std::to_string(static_cast<long long>(kLongestWait)) + " s)";
+    act = Frames(static_cast<int>(frames));
+    return "";
+}
+
+std::string CompileAxis(const std::vector<std::string>& a, Action& act) {
+    float v;
+    if (auto e = Need(a, 2, 2, "axis NAME VALUE"); !e.empty()) return e;
+    if (!ScriptDriver::ParseNumber(a[1], v)) return "not a finite axis value: " + a[1];
+    act = [name = a[0], v](ScriptDriver&) { return VirtualAxes::Hold(name, v), std::string(); };
+    return "";
+}
+
+std::string CompileKey(const std::vector<std::string>& a, Action& act) {
+    if (auto e = Need(a, 2, 2, "key NAME down|up"); !e.empty()) return e;
+    if (!Input::KeyFromName(a[0])) return "no key named " + a[0];
+    if (a[1] != "down" && a[1] != "up") return "key state must be down or up";
+    act = [name = a[0], down = a[1] == "down"](ScriptDriver&) { return InputFeed::SetKey(name, down), std::string(); };
+    return "";
+}
+
+std::string CompileRaise(const std::vector<std::string>& a, Action& act) {
+    if (a.empty()) return "usage: raise EVENT [ARGS]";
+    std::string error;
+    auto raise = EventManager::PrepareRaise(a[0], {a.begin() + 1, a.end()}, error);
+    if (!raise) return error;
+    act = [raise = std::move(*raise)](ScriptDriver&) {
+        std::string failure;
+        raise(&ScriptDriver::ResolvePath, failure);
+        return failure;
+    };
+    return "";
+}
+
+// Every component type's operations are declared before main, so the name is checked here; the
+// component to call and an object argument are found in the running scene.
+std::string CompileCall(const std::vector<std::string>& a, Action& act) {
+    const char* usage = "usage: call TYPE.OPERATION [ARG]";
+    if (auto e = Need(a, 1, 2, "call TYPE.OPERATION [ARG]"); !e.empty()) return e;
+    auto dot = a[0].find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == a[0].size()) return usage;
+    std::string type = a[0].substr(0, dot), op = a[0].substr(dot + 1);
+    const OpEntry* entry = OperationRegistry::Find(type, op);
+    if (!entry) return "no operation " + op + " on " + type;
+    std::string word = a.size() > 1 ? a[1] : "";
+    std::optional<OpArg> arg;
+    if (entry->kind != ArgKind::Object) {
+        arg = OperationRegistry::Parse(entry->kind, word, nullptr);
+        if (!arg) return op + " takes " + OperationRegistry::KindName(entry->kind);
+    } else if (word.empty()) {
+        return op + " takes " + OperationRegistry::KindName(entry->kind);
     }
-    if (verb == "dump") return Need(a, 0, 0, "dump");
-    if (verb == "expect") {
+    act = [type, op, entry, word, arg](ScriptDriver&) -> std::string {
+        Component* target = ScriptDriver::FindComponent(type);
+        if (!target) return "no enabled " + type + " in the loaded scenes";
+        std::optional<OpArg> value = arg ? arg : OperationRegistry::Parse(entry->kind, word, &ScriptDriver::ResolvePath);
+        if (!value) return "no object " + word;
+        entry->invoke(*target, *value);
+        return "";
+    };
+    return "";
+}
+
+std::string CompileDump(const std::vector<std::string>& a, Action& act) {
+    if (auto e = Need(a, 0, 0, "dump"); !e.empty()) return e;
+    act = [](ScriptDriver& d) { return d.Out() << d.Dump() << std::endl, std::string(); };
+    return "";
+}
+
+std::string Describe(const PrefsStore::Entry& e);
+
+// The wanted value stays text: which conversion applies depends on the type the key holds then.
+std::string CompileExpectPref(const std::vector<std::string>& a, Action& act) {
+    if (auto e = Need(a, 2, 2, "expect pref KEY VALUE"); !e.empty()) return e;
+    act = [key = a[0], want = a[1]](ScriptDriver&) -> std::string {
+        PrefsStore* store = Prefs::Current();
+        if (!store) return "no preferences store";
+        for (const auto& e : store->Entries()) {
+            if (e.key != key) continue;
+            bool match = false;
+            double wantFloat;
+            int wantInt;
+            switch (e.type) {
+                case PrefsStore::Entry::Type::Int: match = ScriptDriver::ParseInt(want, wantInt) && wantInt == e.i; break;
+                case PrefsStore::Entry::Type::Float:
+                    match = ScriptDriver::ParseNumber(want, wantFloat) &&
+                            std::fabs(wantFloat - e.f) <= 1e-4 * std::max(1.0, std::fabs(wantFloat));
+                    break;
+                case PrefsStore::Entry::Type::String: match = want == e.s; break;
+            }
+            if (match) return "";
+            return "wanted " + key + " = " + want + ", found " + Describe(e);
+        }
+        return "wanted " + key + " = " + want + ", found no such key";
+    };
+    return "";
+}
+
+std::string CompileExpectTimescale(const std::vector<std::string>& a, Action& act) {
+    double want;
+    if (auto e = Need(a, 1, 1, "expect timescale VALUE"); !e.empty()) return e;
+    if (!ScriptDriver::ParseNumber(a[0], want)) return "not a number: " + a[0];
+    act = [want, text = a[0]](ScriptDriver&) -> std::string {
+        if (std::fabs(Time::TimeScale() - want) <= 1e-4) return "";
+        return "wanted time scale " + text + ", found " + std::to_string(Time::TimeScale());
+    };
+    return "";
+}
+
+std::string CompileExpectScene(const std::vector<std::string>& a, Action& act) {
+    int want;
+    if (auto e = Need(a, 1, 1, "expect scene INDEX"); !e.empty()) return e;
+    if (!ScriptDriver::ParseInt(a[0], want)) return "not a scene index: " + a[0];
+    act = [want](ScriptDriver&) -> std::string {
+        int found = SceneManager::ActiveSceneIndex();
+        if (found == want) return "";
+        return "wanted scene " + std::to_string(want) + ", found " + std::to_string(found);
+    };
+    return "";
+}
+
+std::string CompileExpectActive(const std::vector<std::string>& a, Action& act) {
+    if (auto e = Need(a, 2, 2, "expect active NAME true|false"); !e.empty()) return e;
+    if (!IsBool(a[1])) return "wants true or false, not " + a[1];
+    act = [path = a[0], want = a[1] == "true"](ScriptDriver&) -> std::string {
+        SceneObject* o = ScriptDriver::ResolvePath(path);
+        if (!o) return "no object " + path;
+        if (o->ActiveInHierarchy() == want) return "";
+        return "wanted " + path + " active " + (want ? "true" : "false") + ", found " + (want ? "false" : "true");
+    };
+    return "";
+}
+
+std::string CompileExpectTag(const std::vector<std::string>& a, Action& act) {
+    if (auto e = Need(a, 2, 2, "expect tag NAME TAG"); !e.empty()) return e;
+    act = [path = a[0], tag = a[1]](ScriptDriver&) -> std::string {
+        SceneObject* o = ScriptDriver::ResolvePath(path);
+        if (!o) return "no object " + path;
+        if (o->Tag() == tag) return "";
+        return "wanted " + path + " tagged \"" + tag + "\", found \"" + o->Tag() + "\"";
+    };
+    return "";
+}
+
+std::string CompileExpectLog(const std::vector<std::string>& a, Action& act) {
+    if (auto e = Need(a, 1, 1, "expect log \"TEXT\""); !e.empty()) return e;
+    act = [text = a[0]](ScriptDriver&) -> std::string {
+        for (auto& line : Log::Recent(200))
+            if (line.find(text) != std::string::npos) return "";
+        return "wanted a log line containing \"" + text + "\", found none";
+    };
+    return "";
+}
+
+const std::map<std::string, Compiler>& Builtins() {
+    static const std::map<std::string, Compiler> m = {
+        {"prefs", CompilePrefs}, {"load", CompileLoad}, {"frames", CompileFrames}, {"wait", CompileWait},
+        {"axis", CompileAxis},   {"key", CompileKey},   {"raise", CompileRaise},   {"call", CompileCall},
+        {"dump", CompileDump},
+    };
+    return m;
+}
+
+const std::map<std::string, Compiler>& Expectations() {
+    static const std::map<std::string, Compiler> m = {
+        {"pref", CompileExpectPref},   {"timescale", CompileExpectTimescale}, {"scene", CompileExpectScene},
+        {"active", CompileExpectActive}, {"tag", CompileExpectTag},           {"log", CompileExpectLog},
+    };
+    return m;
+}
+
+// A command a later piece added: its check, then its run with the line as written.
+std::string CompileExtra(const std::string& name, const ScriptCommand& c, const std::vector<std::string>& words, Action& act) {
+    auto it = ExtraCommands().find(name);
+    if (it == ExtraCommands().end()) return "";
+    if (it->second.validate)
+        if (auto e = it->second.validate(words); !e.empty()) return e;
+    act = [run = it->second.run, c](ScriptDriver& d) { return run(d, c); };
+    return "";
+}
+
+// Checks and converts a line; "" and `c.action` set when it can run.
+std::string Compile(ScriptCommand& c) {
+    const auto& a = c.args;
+    if (c.verb == "expect") {
         if (a.empty()) return "usage: expect pref|timescale|scene|active|tag|log ...";
-        const std::string& k = a[0];
-        std::vector<std::string> r(a.begin() + 1, a.end());
-        double f;
-        int i;
-        if (k == "pref") return Need(r, 2, 2, "expect pref KEY VALUE");
-        if (k == "timescale") {
-            if (auto e = Need(r, 1, 1, "expect timescale VALUE"); !e.empty()) return e;
-            return ScriptDriver::ParseNumber(r[0], f) ? "" : "not a number: " + r[0];
-        }
-        if (k == "scene") {
-            if (auto e = Need(r, 1, 1, "expect scene INDEX"); !e.empty()) return e;
-            return ParseIntText(r[0], i) ? "" : "not a scene index: " + r[0];
-        }
-        if (k == "active") {
-            if (auto e = Need(r, 2, 2, "expect active NAME true|false"); !e.empty()) return e;
-            return IsBool(r[1]) ? "" : "wants true or false, not " + r[1];
-        }
-        if (k == "tag") return Need(r, 2, 2, "expect tag NAME TAG");
-        if (k == "log") return Need(r, 1, 1, "expect log \"TEXT\"");
-        auto it = ExtraCommands().find("expect " + k);
-        if (it != ExtraCommands().end()) return it->second.validate ? it->second.validate(r) : "";
-        return "no expectation named " + k;
+        std::vector<std::string> rest(a.begin() + 1, a.end());
+        if (auto it = Expectations().find(a[0]); it != Expectations().end()) return it->second(rest, c.action);
+        if (auto e = CompileExtra("expect " + a[0], c, rest, c.action); !e.empty() || c.action) return e;
+        return "no expectation named " + a[0];
     }
-    auto it = ExtraCommands().find(verb);
-    if (it != ExtraCommands().end()) return it->second.validate ? it->second.validate(a) : "";
-    return "unknown command " + verb;
+    if (auto it = Builtins().find(c.verb); it != Builtins().end()) return it->second(a, c.action);
+    if (auto e = CompileExtra(c.verb, c, a, c.action); !e.empty() || c.action) return e;
+    return "unknown command " + c.verb;
 }
 
 std::string Describe(const PrefsStore::Entry& e) { return std::string(PrefsStore::Entry::TypeName(e.type)) + " " + e.ValueText(); }
@@ -172,7 +349,7 @@ std::optional<Script> ScriptDriver::Parse(const std::string& text, std::string& 
         c.verb = words[0];
         c.args.assign(words.begin() + 1, words.end());
         c.text = line;
-        if (auto e = Validate(c.verb, c.args); !e.empty()) {
+        if (auto e = Compile(c); !e.empty()) {
             error = "line " + std::to_string(number) + ": " + e;
             return std::nullopt;
         }
@@ -184,17 +361,25 @@ std::optional<Script> ScriptDriver::Parse(const std::string& text, std::string& 
 ScriptDriver::ScriptDriver(Engine& engine, std::ostream& out, std::ostream& err) : engine_(engine), out_(out), err_(err) {}
 
 bool ScriptDriver::ParseNumber(const std::string& word, double& v) {
-    if (word.empty()) return false;
+    if (word.empty() || std::isspace(static_cast<unsigned char>(word[0]))) return false;
     char* end = nullptr;
+    errno = 0;
     v = std::strtod(word.c_str(), &end);
-    return end == word.c_str() + word.size() && std::isfinite(v);
+    return end == word.c_str() + word.size() && errno != ERANGE && std::isfinite(v);
 }
 
+// Read as a float directly: a value a float cannot hold (1e39, 1e-50) is no number here.
 bool ScriptDriver::ParseNumber(const std::string& word, float& v) {
-    double d = 0;
-    if (!ParseNumber(word, d)) return false;
-    v = static_cast<float>(d);
-    return std::isfinite(v);  // a double too large for a float is no number here either
+    if (word.empty() || std::isspace(static_cast<unsigned char>(word[0]))) return false;
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtof(word.c_str(), &end);
+    return end == word.c_str() + word.size() && errno != ERANGE && std::isfinite(v);
+}
+
+bool ScriptDriver::ParseInt(const std::string& word, int& v) {
+    auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    return !word.empty() && ec == std::errc() && p == word.data() + word.size();
 }
 
 void ScriptDriver::AddCommand(const std::string& verb, Command command) { ExtraCommands()[verb] = std::move(command); }
@@ -216,7 +401,13 @@ void ScriptDriver::StepFrames(int frames) {
 int ScriptDriver::Run(const Script& script) {
     for (const ScriptCommand& c : script.commands) {
         if (Application::QuitRequested()) break;
-        std::string failure = RunCommand(c);
+        std::string failure;
+        // The game may throw under a command: that fails the line and still saves what was set.
+        try {
+            failure = c.action(*this);
+        } catch (const std::exception& e) {
+            failure = std::string("failed: ") + e.what();
+        }
         if (!failure.empty()) {
             std::string msg = "script line " + std::to_string(c.line) + ": " + c.text + "\n  " + failure;
             err_ << msg << std::endl;
@@ -245,7 +436,7 @@ SceneObject* ScriptDriver::ResolvePath(const std::string& path) {
             Transform* t = &root->transform;
             for (size_t i = 1; t && i < parts.size(); ++i) {
                 int index;
-                if (ParseIntText(parts[i], index))
+                if (ParseInt(parts[i], index))
                     t = t->GetChild(index);
                 else
                     t = t->Find(parts[i]);
@@ -264,123 +455,6 @@ Component* ScriptDriver::FindComponent(const std::string& typeName) {
             if (c->IsLive() && typeName == c->TypeName()) return c;
     }
     return nullptr;
-}
-
-std::string ScriptDriver::RunCommand(const ScriptCommand& c) {
-    const auto& a = c.args;
-    if (c.verb == "prefs") {
-        if (a[1] == "int") Prefs::SetInt(a[0], std::stoi(a[2]));
-        else if (a[1] == "float") Prefs::SetFloat(a[0], std::stof(a[2]));
-        else Prefs::SetString(a[0], a[2]);
-        return "";
-    }
-    if (c.verb == "load") {
-        int index = std::stoi(a[0]);
-        if (!engine_.IsRegistered(index)) return "no scene with build index " + a[0];
-        SceneManager::LoadScene(index);
-        // The swap happens at the end of a frame.
-        StepFrames(1);
-        return "";
-    }
-    if (c.verb == "frames") {
-        StepFrames(std::stoi(a[0]));
-        return "";
-    }
-    if (c.verb == "wait") {
-        StepFrames(static_cast<int>(std::llround(std::stod(a[0]) / kFrameDelta)));
-        return "";
-    }
-    if (c.verb == "axis") {
-        VirtualAxes::Hold(a[0], std::stof(a[1]));
-        return "";
-    }
-    if (c.verb == "key") {
-        InputFeed::SetKey(a[0], a[1] == "down");
-        return "";
-    }
-    if (c.verb == "raise") {
-        std::string error;
-        std::vector<std::string> payload(a.begin() + 1, a.end());
-        if (!EventManager::RaiseByName(a[0], payload, &ScriptDriver::ResolvePath, error)) return error;
-        return "";
-    }
-    if (c.verb == "call") {
-        auto dot = a[0].find('.');
-        std::string type = a[0].substr(0, dot), op = a[0].substr(dot + 1);
-        const OpEntry* entry = OperationRegistry::Find(type, op);
-        if (!entry) return "no operation " + op + " on " + type;
-        Component* target = FindComponent(type);
-        if (!target) return "no enabled " + type + " in the loaded scenes";
-        auto arg = OperationRegistry::Parse(entry->kind, a.size() > 1 ? a[1] : "", &ScriptDriver::ResolvePath);
-        if (!arg) return op + " takes " + OperationRegistry::KindName(entry->kind);
-        entry->invoke(*target, *arg);
-        return "";
-    }
-    if (c.verb == "dump") {
-        out_ << Dump() << std::endl;
-        return "";
-    }
-    if (c.verb == "expect") return RunExpect(c);
-    auto it = ExtraCommands().find(c.verb);
-    if (it != ExtraCommands().end()) return it->second.run(*this, c);
-    return "unknown command " + c.verb;
-}
-
-std::string ScriptDriver::RunExpect(const ScriptCommand& c) {
-    const std::string& kind = c.args[0];
-    std::vector<std::string> a(c.args.begin() + 1, c.args.end());
-    if (kind == "pref") {
-        PrefsStore* store = Prefs::Current();
-        if (!store) return "no preferences store";
-        for (const auto& e : store->Entries()) {
-            if (e.key != a[0]) continue;
-            bool match = false;
-            double want;
-            int wantInt;
-            switch (e.type) {
-                case PrefsStore::Entry::Type::Int: match = ParseIntText(a[1], wantInt) && wantInt == e.i; break;
-                case PrefsStore::Entry::Type::Float:
-                    match = ScriptDriver::ParseNumber(a[1], want) && std::fabs(want - e.f) <= 1e-4 * std::max(1.0, std::fabs(want));
-                    break;
-                case PrefsStore::Entry::Type::String: match = a[1] == e.s; break;
-            }
-            if (match) return "";
-            return "wanted " + a[0] + " = " + a[1] + ", found " + Describe(e);
-        }
-        return "wanted " + a[0] + " = " + a[1] + ", found no such key";
-    }
-    if (kind == "timescale") {
-        double want = std::stod(a[0]);
-        if (std::fabs(Time::TimeScale() - want) <= 1e-4) return "";
-        return "wanted time scale " + a[0] + ", found " + std::to_string(Time::TimeScale());
-    }
-    if (kind == "scene") {
-        int want = std::stoi(a[0]);
-        int found = SceneManager::ActiveSceneIndex();
-        if (found == want) return "";
-        return "wanted scene " + a[0] + ", found " + std::to_string(found);
-    }
-    if (kind == "active") {
-        SceneObject* o = ResolvePath(a[0]);
-        if (!o) return "no object " + a[0];
-        bool want = a[1] == "true";
-        if (o->ActiveInHierarchy() == want) return "";
-        return "wanted " + a[0] + " active " + a[1] + ", found " + (want ? "false" : "true");
-    }
-    if (kind == "tag") {
-        SceneObject* o = ResolvePath(a[0]);
-        if (!o) return "no object " + a[0];
-        if (o->Tag() == a[1]) return "";
-        return "wanted " + a[0] + " tagged \"" + a[1] + "\", found \"" + o->Tag() + "\"";
-    }
-    if (kind == "log") {
-        for (auto& line : Log::Recent(200))
-            if (line.find(a[0]) != std::string::npos) return "";
-        return "wanted a log line containing \"" + a[0] + "\", found none";
-    }
-    auto it = ExtraCommands().find("expect " + kind);
-    if (it != ExtraCommands().end()) return it->second.run(*this, c);
-    return "no expectation named " + kind;
 }
 
 std::string ScriptDriver::Dump() const {

@@ -8,19 +8,24 @@
 #include <string>
 #include <vector>
 
-#include "app/Json.h"
+#include "engine/core/Json.h"
 
 namespace pg {
 
 class Engine;
 class SceneObject;
 class Component;
+class ScriptDriver;
 
 struct ScriptCommand {
     int line = 0;
     std::string verb;               // "expect pref" style for expects: "expect" + kind
     std::vector<std::string> args;  // quoted words arrive unquoted
     std::string text;               // the line as written
+    // What the line does, made by the check with the words already converted: "" on success,
+    // or what went wrong.
+    using Action = std::function<std::string(ScriptDriver&)>;
+    Action action;
 };
 
 struct Script {
@@ -34,7 +39,8 @@ public:
     // Splits a line into words; double quotes group words ("a b"), \" and \\ escape inside them,
     // and # outside quotes starts a comment. Returns false on an unterminated quote.
     static bool Tokenize(const std::string& line, std::vector<std::string>& words, std::string& error);
-    // Parses and checks every line before anything runs; on failure `error` names the line.
+    // Parses, checks and converts every line before anything runs; on failure `error` names the
+    // line. A line that passes runs with the values converted here.
     static std::optional<Script> Parse(const std::string& text, std::string& error);
 
     ScriptDriver(Engine& engine, std::ostream& out, std::ostream& err);
@@ -44,7 +50,8 @@ public:
 
     // Later pieces of the game add their own commands and dump keys.
     struct Command {
-        // Checks the arguments at parse time; returns an error text or "".
+        // Checks the arguments at parse time; returns an error text or "". It must refuse every
+        // line `run` cannot convert: read words with the parsers below in both.
         std::function<std::string(const std::vector<std::string>&)> validate;
         // Runs the command; returns "" on success, or what went wrong.
         std::function<std::string(ScriptDriver&, const ScriptCommand&)> run;
@@ -53,9 +60,11 @@ public:
     using DumpSection = std::function<void(JsonWriter&)>;
     static void AddDumpSection(const std::string& key, DumpSection section);
 
-    // The number parsing every command shares: the whole word must be a finite number.
+    // The number parsing every command shares: the whole word must be a finite number that the
+    // type holds (no overflow, no underflow).
     static bool ParseNumber(const std::string& word, double& v);
     static bool ParseNumber(const std::string& word, float& v);
+    static bool ParseInt(const std::string& word, int& v);
 
     // A root name, or a path from a root: names or child indices separated by '/'
     // ("VehicleManager/1/campos"). Inactive objects are found too.
@@ -66,11 +75,9 @@ public:
 
     void StepFrames(int frames);
     Engine& GetEngine() { return engine_; }
+    std::ostream& Out() { return out_; }
 
 private:
-    std::string RunCommand(const ScriptCommand& c);
-    std::string RunExpect(const ScriptCommand& c);
-
     Engine& engine_;
     std::ostream& out_;
     std::ostream& err_;

@@ -167,13 +167,16 @@ void RegisterUiScript() {
          }});
     ScriptDriver::AddCommand(
         "screen", {[](const std::vector<std::string>& a) -> std::string {
-                       float w, h;
-                       if (a.size() != 2 || !ScriptDriver::ParseNumber(a[0], w) || !ScriptDriver::ParseNumber(a[1], h) || w < 1 || h < 1)
-                           return "usage: screen WIDTH HEIGHT";
+                       int w, h;
+                       if (a.size() != 2 || !ScriptDriver::ParseInt(a[0], w) || !ScriptDriver::ParseInt(a[1], h) || w < 1 || h < 1)
+                           return "usage: screen WIDTH HEIGHT (whole pixels)";
                        return "";
                    },
                    [](ScriptDriver&, const ScriptCommand& c) -> std::string {
-                       Screen::SetSize(std::stoi(c.args[0]), std::stoi(c.args[1]));
+                       int w = 0, h = 0;
+                       ScriptDriver::ParseInt(c.args[0], w);
+                       ScriptDriver::ParseInt(c.args[1], h);
+                       Screen::SetSize(w, h);
                        return "";
                    }});
     ScriptDriver::AddCommand(

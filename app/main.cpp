@@ -56,7 +56,6 @@ int main(int argc, char** argv) {
     config.seed = cl.seed;
     config.headless = cl.headless;
     if (cl.phone) config.platform = pg::RuntimePlatform::Android;
-    pg::Application::SetPlatform(config.platform);
     pg::Engine engine(config);
     pg::RegisterGameScenes();
 

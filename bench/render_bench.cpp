@@ -1,47 +1,137 @@
-// Frames per second of the game scene drawn at 1280x720 through the real window and GL renderer
-// (SDL's offscreen driver when there is no display). Printed, never asserted.
+// Frames of the game scene drawn at 1280x720 through the real window and GL renderer (SDL's
+// offscreen driver when there is no display), beside the cheapest frame that touches every pixel
+// once: one full-screen textured quad, drawn into an off-screen frame and shown the same way.
+// Printed per case: frames a second (wall clock), CPU ms a frame (the whole process, the
+// renderer's worker threads included) and the ratio to the quad. Never asserted.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
-#include <filesystem>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
-#include "engine/core/Engine.h"
+#include "bench/BenchGame.h"
+#include "bench/BenchSupport.h"
 #include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
-#include "engine/input/Input.h"
 #include "engine/platform/Desktop.h"
-#include "engine/ui/RectTransform.h"
-#include "game/scenes/Scenes.h"
+#include "engine/platform/GL.h"
+#include "engine/platform/Window.h"
 
 namespace {
 
-pg::SceneObject* FindActive(pg::SceneObject& o, const std::string& name) {
-    if (o.Name() == name && o.ActiveInHierarchy()) return &o;
-    for (pg::Transform* c : o.transform.Children())
-        if (auto* f = FindActive(c->Owner(), name)) return f;
-    return nullptr;
+bench::TempDir* g_dataDir = nullptr;
+
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
-// Puts the pointer down on an element and, unless `hold`, lifts it again a frame later.
-void Tap(pg::Engine& engine, const std::string& name, bool hold = false) {
-    for (pg::Scene* s : engine.LoadedScenes())
-        for (pg::SceneObject* r : s->Roots())
-            if (pg::SceneObject* o = FindActive(*r, name)) {
-                pg::InputFeed::SetMousePosition(pg::RectOf(o)->ScreenCenter());
-                pg::InputFeed::SetMouseButton(0, true);
-                engine.Step(1.0 / 60);
-                if (hold) return;
-                pg::InputFeed::SetMouseButton(0, false);
-                engine.Step(1.0 / 60);
-                return;
-            }
+// Runs `frame` for every iteration and adds the frame-rate and CPU counters.
+template <typename Frame>
+void MeasureFrames(benchmark::State& state, Frame frame) {
+    const double cpu0 = ProcessCpuSeconds();
+    for (auto _ : state) {
+        if (bench::Stopping(state)) break;
+        frame();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["cpu_ms"] = frames > 0 ? (ProcessCpuSeconds() - cpu0) * 1000.0 / frames : 0;
 }
 
+constexpr const char* kQuadVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+constexpr const char* kQuadFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() { oColor = texture(uTexture, vUv * 8.0); }
+)";
+
+unsigned Stage(unsigned kind, const char* source) {
+    unsigned s = pg::gl::CreateShader(kind);
+    pg::gl::ShaderSource(s, 1, &source, nullptr);
+    pg::gl::CompileShader(s);
+    return s;
+}
+
+// The baseline: clear, one textured triangle covering the frame, copy to the window, swap.
+void BM_BaselineQuad720p(benchmark::State& state) {
+    pg::Log::SetEcho(false);
+    pg::WindowConfig wc;
+    wc.vsync = false;
+    std::string error;
+    auto window = pg::Window::Open(wc, error);
+    if (!window) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    if (window->IsGles()) {
+        state.SkipWithError("the baseline's shaders are written for a core context");
+        return;
+    }
+    namespace gl = pg::gl;
+    const int w = 1280, h = 720;
+    unsigned program = gl::CreateProgram(), vs = Stage(GL_VERTEX_SHADER, kQuadVertex), fs = Stage(GL_FRAGMENT_SHADER, kQuadFragment);
+    gl::AttachShader(program, vs);
+    gl::AttachShader(program, fs);
+    gl::LinkProgram(program);
+    unsigned vao = 0, tex = 0, fbo = 0, rb[2] = {};
+    gl::GenVertexArrays(1, &vao);
+    std::vector<uint8_t> texels(128 * 128 * 4);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+    gl::GenTextures(1, &tex);
+    gl::BindTexture(GL_TEXTURE_2D, tex);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 128, 128, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::GenFramebuffers(1, &fbo);
+    gl::GenRenderbuffers(2, rb);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+    MeasureFrames(state, [&] {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl::Viewport(0, 0, w, h);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl::UseProgram(program);
+        gl::BindVertexArray(vao);
+        gl::DrawArrays(GL_TRIANGLES, 0, 3);
+        int dw = 0, dh = 0;
+        window->DrawableSize(dw, dh);
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl::BlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        window->Swap();
+    });
+    state.SetLabel("1280x720");
+    gl::DeleteFramebuffers(1, &fbo);
+    gl::DeleteRenderbuffers(2, rb);
+    gl::DeleteTextures(1, &tex);
+    gl::DeleteVertexArrays(1, &vao);
+    gl::DeleteShader(vs);
+    gl::DeleteShader(fs);
+    gl::DeleteProgram(program);
+}
+BENCHMARK(BM_BaselineQuad720p)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// The game scene with its machine at work: arg 0 is the level, arg 1 the play (0 driving, 1 digging).
 void BM_GameSceneFrame720p(benchmark::State& state) {
     pg::Log::SetEcho(false);
     pg::EngineConfig config;
     config.headless = false;
-    config.dataDir = std::filesystem::temp_directory_path() / "pitgrove-render-bench";
-    std::filesystem::remove_all(config.dataDir);
+    config.dataDir = g_dataDir->Path() / "render";
     pg::Engine engine(config);
     pg::RegisterGameScenes();
     pg::DesktopConfig dc;
@@ -53,25 +143,46 @@ void BM_GameSceneFrame720p(benchmark::State& state) {
         state.SkipWithError(("no window: " + error).c_str());
         return;
     }
-    pg::Prefs::SetInt("levelno", static_cast<int>(state.range(0)));
-    engine.Start(pg::kGameScene);
-    engine.RunFrames(10);
-    Tap(engine, "ObjectiveOk");
-    Tap(engine, "SwitchSteer2");
-    Tap(engine, "RacePressed", true);  // the pedal held down: driving, so the picture changes every frame
-    engine.RunFrames(60);
-    for (auto _ : state) engine.Step(1.0 / 60);
+    const int level = static_cast<int>(state.range(0));
+    const auto play = state.range(1) ? bench::Play::Digging : bench::Play::Driving;
+    if (!bench::StartWorking(engine, level, play)) {
+        state.SkipWithError("the level's controls were not found");
+        return;
+    }
+    engine.RunFrames(60, bench::kFrame);
+    MeasureFrames(state, [&] { engine.Step(bench::kFrame); });
     const auto& stats = desktop->Renderer().Stats();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["draws"] = stats.drawCalls;
-    state.SetLabel("level " + std::to_string(state.range(0)) + ", " + std::to_string(desktop->Renderer().FrameWidth()) + "x" +
-                   std::to_string(desktop->Renderer().FrameHeight()));
-    pg::InputFeed::Reset();
+    state.SetLabel("level " + std::to_string(level) + (play == bench::Play::Digging ? " digging, " : " driving, ") +
+                   std::to_string(desktop->Renderer().FrameWidth()) + "x" + std::to_string(desktop->Renderer().FrameHeight()));
+    bench::StopWorking();
     engine.Shutdown();
 }
-BENCHMARK(BM_GameSceneFrame720p)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_GameSceneFrame720p)
+    ->Args({1, 0})
+    ->Args({3, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench::InstallStopHandler();
+    bench::TempDir dir("pitgrove-render-bench");
+    g_dataDir = &dir;
+    benchmark::Initialize(&argc, argv);
+    bench::RememberingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double quad = reporter.Time("BM_BaselineQuad720p");
+    for (const auto& [name, t] : reporter.times) {
+        if (name.rfind("BM_GameSceneFrame720p", 0) != 0) continue;
+        const auto& c = reporter.counters[name];
+        std::printf("%s: %.1f fps, %.2f CPU ms a frame; baseline quad %.2f ms a frame: ratio %.2f\n", name.c_str(),
+                    c.count("fps") ? c.at("fps") : 0.0, c.count("cpu_ms") ? c.at("cpu_ms") : 0.0, quad,
+                    quad > 0 ? t / quad : 0.0);
+    }
+    benchmark::Shutdown();
+    return bench::StopRequested() ? 143 : 0;
+}

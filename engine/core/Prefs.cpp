@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -439,6 +440,9 @@ PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {
 PrefsStore::~PrefsStore() {
     PrefsStore* self = this;
     g_current.compare_exchange_strong(self, nullptr);
+    if (failing_ && dirty_)
+        Log::Error("prefs: settings changed since the last save could not be saved to " + PathText(file_) +
+                   " and are lost");
 }
 
 void PrefsStore::Load() {
@@ -460,6 +464,8 @@ void PrefsStore::Load() {
             problem = "is a directory, not a settings file";
         } else if (!S_ISREG(st.st_mode)) {
             problem = "is not a regular file";
+        } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
+            problem = "is damaged (" + std::to_string(st.st_size) + " bytes, far more than settings take)";
         } else {
             char buf[65536];
             while (true) {
@@ -471,6 +477,10 @@ void PrefsStore::Load() {
                 }
                 if (n == 0) break;
                 content.append(buf, static_cast<size_t>(n));
+                if (content.size() > kMaxFileBytes) {
+                    problem = "is damaged (it grew past " + std::to_string(kMaxFileBytes) + " bytes while read)";
+                    break;
+                }
             }
         }
         ::close(fd);
@@ -684,9 +694,16 @@ bool PrefsStore::Flush() {
     }
 
     auto fail = [&](const std::string& step, int err) {
-        Log::Error("prefs: could not save settings to " + PathText(file_) + ": " + step +
-                   (err ? ": " + ErrnoText(err) : std::string()) +
-                   "; they are kept in memory and the next save will retry");
+        bool first;
+        {
+            std::lock_guard lock(mutex_);
+            first = !failing_;
+            failing_ = true;
+        }
+        if (first)
+            Log::Error("prefs: could not save settings to " + PathText(file_) + ": " + step +
+                       (err ? ": " + ErrnoText(err) : std::string()) +
+                       "; they are kept in memory and saving will be retried");
         return false;
     };
 
@@ -737,16 +754,37 @@ bool PrefsStore::Flush() {
     SyncDirectory(dir, &dirErr);
 
     bool warnDirSync = false;
+    bool recovered = false;
     {
         std::lock_guard lock(mutex_);
         if (generation_ == generation) dirty_ = false;
         warnDirSync = dirErr != 0 && !warnedDirSync_;
         if (warnDirSync) warnedDirSync_ = true;
+        recovered = failing_;
+        failing_ = false;
     }
+    if (recovered) Log::Info("prefs: saved settings to " + PathText(file_) + " again");
     if (warnDirSync)
         Log::Warn("prefs: saved " + PathText(file_) + " but could not sync its directory (" +
                   ErrnoText(dirErr) + "); the save may not survive a power loss");
     return true;
+}
+
+bool PrefsStore::FlushWhenDue(Clock::time_point now) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!dirty_) return true;
+        if (failing_ && now < nextTry_) return false;
+    }
+    bool saved = Flush();
+    std::lock_guard lock(mutex_);
+    if (saved) {
+        retryDelay_ = Clock::duration{0};
+    } else {
+        retryDelay_ = retryDelay_ == Clock::duration{0} ? kFirstRetry : std::min(retryDelay_ * 2, kLastRetry);
+        nextTry_ = now + retryDelay_;
+    }
+    return saved && !dirty_;
 }
 
 // ---- Prefs -----------------------------------------------------------------------------------

@@ -5,7 +5,8 @@
 // fsync, rename, fsync of the directory), so a crash at any moment leaves either the old or the
 // new complete file. A file that cannot be read back (torn, edited, bad checksum, junk, a directory
 // in its place...) is moved aside as "<name>.damaged-<unix-time>[-N]" (never over an earlier kept
-// copy), one log line says so, and the store starts empty.
+// copy), one log line says so, and the store starts empty. A file larger than kMaxFileBytes is
+// no file this game wrote and is treated the same way, without reading it.
 //
 // The file format (version 1), one record per line, fields separated by a tab:
 //
@@ -23,6 +24,8 @@
 //
 // Prefs is the static facade game code uses; it forwards to the attached store, or to an internal
 // in-memory store when none is attached. All methods of both classes are thread-safe.
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -34,6 +37,12 @@ namespace pg {
 
 class PrefsStore {
 public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+    // Spacing of the frame loop's retries while saving fails: doubling from the first to the last.
+    static constexpr Clock::duration kFirstRetry = std::chrono::seconds(1);
+    static constexpr Clock::duration kLastRetry = std::chrono::seconds(16);
+
     struct Entry {
         enum class Type { Int, Float, String };
         std::string key;
@@ -52,6 +61,7 @@ public:
     // (Flush() then writes nothing and succeeds).
     explicit PrefsStore(std::filesystem::path file);
     // Does not flush: call Flush() (or Prefs::Save()) before. Detaches itself from Prefs if attached.
+    // Changes that saving kept failing on are named lost in the log.
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
@@ -74,8 +84,13 @@ public:
     // True when memory holds changes the file does not.
     bool Dirty() const;
     // Writes the file if dirty (creating its parent directories); true when the file now holds
-    // the values (or nothing needed writing). On failure: false, one log line, still dirty.
+    // the values (or nothing needed writing). On failure: false and still dirty. The first failure
+    // logs one line, later ones are quiet until a save works again, which logs one line more.
     bool Flush();
+    // The frame loop's save: Flush when dirty, but after a failure only once the retry is due
+    // (kFirstRetry, doubling up to kLastRetry), so a directory that cannot be written is not
+    // tried (and the disk not touched) every frame. False while unsaved changes remain.
+    bool FlushWhenDue(Clock::time_point now = Clock::now());
 
     // Every key with its value, sorted by key (bytewise).
     std::vector<Entry> Entries() const;
@@ -98,6 +113,9 @@ private:
     bool pendingAside_ = false;          // a damaged file could not be moved aside yet
     bool warnedDirSync_ = false;
     unsigned tempCounter_ = 0;
+    bool failing_ = false;  // the last save failed
+    Clock::duration retryDelay_{0};
+    Clock::time_point nextTry_{};
 };
 
 // The game's access to preferences, forwarding to the attached store.

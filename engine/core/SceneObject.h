@@ -245,17 +245,21 @@ namespace detail {
 template <typename T>
 concept DeclaresOperations = requires(Operations<T>& ops) { T::DeclareOperations(ops); };
 void EnsureOperations(const char* type, void (*declare)());
+// Initialised before main for every type the program adds as a component, so the operation names
+// are known before any scene is built (a script's `call` is checked before it runs).
+template <typename T>
+inline const bool operationsDeclared = (EnsureOperations(T::kTypeName,
+                                                         [] {
+                                                             Operations<T> ops(T::kTypeName);
+                                                             T::DeclareOperations(ops);
+                                                         }),
+                                        true);
 }  // namespace detail
 
 template <typename T, typename... Args>
 T* SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
-    if constexpr (detail::DeclaresOperations<T>) {
-        detail::EnsureOperations(T::kTypeName, [] {
-            Operations<T> ops(T::kTypeName);
-            T::DeclareOperations(ops);
-        });
-    }
+    if constexpr (detail::DeclaresOperations<T>) (void)detail::operationsDeclared<T>;
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     components_.push_back(std::move(c));

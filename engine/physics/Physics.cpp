@@ -1,5 +1,6 @@
 #include "engine/physics/Physics.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -7,8 +8,12 @@
 namespace pg {
 
 namespace {
-Vec3 g_gravity{0, -9.81f, 0};
-bool g_queriesHitTriggers = true;
+struct PhysicsSettings : EngineModule {
+    Vec3 gravity{0, -9.81f, 0};
+    bool queriesHitTriggers = true;
+};
+
+PhysicsSettings& Settings() { return Engine::Get().Own<PhysicsSettings>(); }
 
 PhysicsWorld* ActiveWorld() {
     Scene* s = SceneManager::ActiveScene();
@@ -17,7 +22,7 @@ PhysicsWorld* ActiveWorld() {
 }  // namespace
 
 bool Physics::ResolveTriggers(QueryTriggerInteraction q) {
-    return q == QueryTriggerInteraction::UseGlobal ? g_queriesHitTriggers : q == QueryTriggerInteraction::Collide;
+    return q == QueryTriggerInteraction::UseGlobal ? Settings().queriesHitTriggers : q == QueryTriggerInteraction::Collide;
 }
 
 bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
@@ -43,17 +48,17 @@ void Physics::SyncTransforms() {
     if (PhysicsWorld* w = ActiveWorld()) w->SyncTransforms();
 }
 
-Vec3 Physics::Gravity() { return g_gravity; }
+Vec3 Physics::Gravity() { return Settings().gravity; }
 
 void Physics::SetGravity(Vec3 g) {
     if (!g.IsFinite()) {
         Log::Warn("non-finite gravity refused");
         return;
     }
-    g_gravity = g;
+    Settings().gravity = g;
 }
 
-bool Physics::QueriesHitTriggers() { return g_queriesHitTriggers; }
-void Physics::SetQueriesHitTriggers(bool hit) { g_queriesHitTriggers = hit; }
+bool Physics::QueriesHitTriggers() { return Settings().queriesHitTriggers; }
+void Physics::SetQueriesHitTriggers(bool hit) { Settings().queriesHitTriggers = hit; }
 
 }  // namespace pg

@@ -1,5 +1,6 @@
 #pragma once
-// Scene queries on the active scene's world, and the physics settings shared by every world.
+// Scene queries on the active scene's world, and the physics settings shared by every world of
+// the current engine.
 #include <limits>
 #include <vector>
 

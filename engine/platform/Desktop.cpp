@@ -82,7 +82,6 @@ void Desktop::Resized() {
     renderer_->SetFrameSize(dw, dh);
     // The interface's canvas and the cameras follow the window.
     Screen::SetSize(dw, dh);
-    Camera::SetScreenSize(dw, dh);
 }
 
 void Desktop::Draw() {

@@ -115,6 +115,24 @@ std::shared_ptr<TextureImage> SpriteFrom(const Shape& sd, float inner = 1.0f, co
 
 float Arrow(P2 p) { return SdConvex(p, {{-0.8f, -0.5f}, {0.8f, -0.5f}, {0.0f, 0.7f}}); }
 
+// A phone leaning to one side under an arc with a head at each end: steer by tilting.
+float Tilt(P2 p) {
+    P2 q = Rot(p, -20);
+    float d = std::fabs(SdBox(q, 0.3f, 0.55f, 0.1f)) - 0.06f;
+    d = std::min(d, SdCircle({q.x, q.y + 0.4f}, 0.06f));
+    float ang = std::atan2(p.y, p.x) * kRad2Deg;
+    float arc = std::fabs(SdCircle(p, 0.82f)) - 0.05f;
+    d = std::min(d, ang > 55.0f && ang < 125.0f ? arc : 1.0f);
+    for (float a : {55.0f, 125.0f}) {
+        float r = a * kDeg2Rad, c = std::cos(r), s = std::sin(r);
+        float side = a < 90.0f ? 1.0f : -1.0f;  // the heads point away from the top
+        P2 tip{0.82f * c + 0.2f * side * s, 0.82f * s - 0.2f * side * c};
+        P2 in{0.68f * c, 0.68f * s}, out{0.96f * c, 0.96f * s};
+        d = std::min(d, side > 0 ? SdConvex(p, {in, tip, out}) : SdConvex(p, {out, tip, in}));
+    }
+    return d;
+}
+
 const std::map<std::string, std::function<std::shared_ptr<TextureImage>()>>& SpriteMakers() {
     static const std::map<std::string, std::function<std::shared_ptr<TextureImage>()>> m = {
         {"rounded", [] { return SpriteFrom([](P2 p) { return SdBox(p, 0.98f, 0.98f, 0.3f); }); }},
@@ -125,7 +143,9 @@ const std::map<std::string, std::function<std::shared_ptr<TextureImage>()>>& Spr
              d = std::min(d, SdCircle(p, 0.22f));
              for (float a : {90.0f, 210.0f, 330.0f}) d = std::min(d, SdSegment(p, {0, 0}, {0.8f * std::cos(a * kDeg2Rad), 0.8f * std::sin(a * kDeg2Rad)}, 0.08f));
              return d; }); }},
-        {"needle", [] { return SpriteFrom([](P2 p) { return SdConvex(p, {{-0.12f, -0.95f}, {0.12f, -0.95f}, {0.02f, 0.95f}, {-0.02f, 0.95f}}); }); }},
+        // Tapered over the image's whole width, so the image's size is the needle's.
+        {"needle", [] { return SpriteFrom([](P2 p) { return SdConvex(p, {{-0.9f, -0.95f}, {0.9f, -0.95f}, {0.15f, 0.95f}, {-0.15f, 0.95f}}); }); }},
+        {"tilt", [] { return SpriteFrom([](P2 p) { return Tilt(p); }); }},
         {"arrow-up", [] { return SpriteFrom([](P2 p) { return Arrow(p); }); }},
         {"arrow-down", [] { return SpriteFrom([](P2 p) { return Arrow(Rot(p, 180)); }); }},
         {"arrow-left", [] { return SpriteFrom([](P2 p) { return Arrow(Rot(p, -90)); }); }},

@@ -150,8 +150,9 @@ bool AdsSettings::Parse(const std::string& text, AdsSettings& out, std::string& 
         const Field* field = nullptr;
         for (auto& [k, f] : Fields())
             if (k == key) field = &f;
+        // Not the key's text: a line written the wrong way round would put an id in the log.
         if (!field) {
-            error = "line " + std::to_string(n) + ": unknown setting " + key;
+            error = "line " + std::to_string(n) + " names no known setting (lines are key = value)";
             return false;
         }
         // The value itself may be an id: say only which setting was bad.
@@ -175,22 +176,26 @@ std::string AdsSettings::ToText() const {
 AdsSettings AdsSettings::LoadOrCreate(const std::filesystem::path& file) {
     AdsSettings s;
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
+    auto status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status)) {
         std::filesystem::create_directories(file.parent_path(), ec);
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << s.ToText();
         if (!out) Log::Warn("could not write the advert settings file " + file.string() + "; using the defaults");
         return s;
     }
+    auto ignored = [&](const std::string& why) {
+        Log::Warn("advert settings file " + file.string() + " ignored (" + why + "); using the defaults");
+        return AdsSettings{};
+    };
+    if (std::filesystem::is_directory(status)) return ignored("it is a directory, not a settings file");
+    if (!std::filesystem::is_regular_file(status)) return ignored("it is not a regular file");
     std::ifstream in(file, std::ios::binary);
     std::ostringstream buf;
     if (in) buf << in.rdbuf();
+    if (!in || in.bad()) return ignored("it cannot be read");
     std::string error;
-    if (!in || !Parse(buf.str(), s, error)) {
-        if (error.empty()) error = "it cannot be read";
-        Log::Warn("advert settings file " + file.string() + " ignored (" + error + "); using the defaults");
-        return AdsSettings{};
-    }
+    if (!Parse(buf.str(), s, error)) return ignored(error);
     return s;
 }
 

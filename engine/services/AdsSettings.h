@@ -3,8 +3,8 @@
 //
 // Kept as "ads-settings.txt" in the data directory, created with the defaults when missing.
 // One "key = value" a line; '#' starts a comment line. A file that cannot be read as a whole
-// (unknown key, bad value, junk) gives one log line and the defaults; the file is left as it is.
-// Ids and keys are never written to the log.
+// (unknown key, bad value, junk, a directory in its place) gives one log line and the defaults;
+// the file is left as it is. Ids are never written to the log: a bad line is named by its number.
 #include <filesystem>
 #include <string>
 

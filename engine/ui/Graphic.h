@@ -34,7 +34,7 @@ public:
     }
     // A generated sprite by name: "" plain rectangle, "rounded", "circle", "ring", "wheel",
     // "needle", "arrow-up", "arrow-down", "arrow-left", "arrow-right", "pedal", "cross", "pause",
-    // "map", "camera", "tick", "stick-base", "stick-knob", "gauge".
+    // "map", "camera", "tick", "stick-base", "stick-knob", "gauge", "tilt".
     std::string sprite;
     ImageType type = ImageType::Simple;
     float fillAmount = 1.0f;  // Filled: share drawn, left to right

@@ -3,10 +3,78 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerEvents.h"
 
 namespace pg {
 
+namespace {
+constexpr float kRise = 80.0f;  // how far the message climbs, in its parent's units
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Every control drawn on another canvas, with whether the pointer reaches it (it is topmost at
+// its centre) — a control under a dialog's dimmer is drawn but out of reach.
+struct DrawnControl {
+    Rect rect;
+    bool reachable;
+};
+
+void CollectControls(SceneObject& o, std::vector<DrawnControl>& out) {
+    if (!o.ActiveSelf()) return;
+    for (auto& c : o.Components())
+        if (dynamic_cast<PointerHandler*>(c.get()) && c->Enabled()) {
+            if (auto* r = o.GetComponent<RectTransform>()) {
+                Rect rect = r->ScreenRect();
+                if (rect.width > 0 && rect.height > 0)
+                    out.push_back({rect, EventSystem::Raycast(rect.Center()).handler == &o});
+            }
+            break;
+        }
+    for (Transform* t : o.transform.Children()) CollectControls(t->Owner(), out);
+}
+}  // namespace
+
+void BubbleInfoUGUI::PlaceClearOfControls(const Text& text) {
+    RectTransform* holder = GetComponent<RectTransform>();
+    Canvas* own = Owner().GetComponentInParent<Canvas>();
+    if (!holder || !own) return;
+    std::vector<DrawnControl> controls;
+    for (Canvas* c : Canvas::Active())
+        if (c != own) CollectControls(c->Owner(), controls);
+    // The band the message sweeps: its measured text, from where it starts to where it ends.
+    const float sf = own->ScaleFactor();
+    const Font::Extent e = text.Preferred();
+    const Vec2 size = own->Size();
+    auto band = [&](Vec2 at) {
+        Vec2 c{size.x * 0.5f + at.x, size.y * 0.5f + at.y};
+        return Rect{(c.x - e.width * 0.5f) * sf, (c.y - e.height * 0.5f) * sf, e.width * sf, (e.height + kRise) * sf};
+    };
+    auto clear = [&](const Rect& r, bool reachableOnly) {
+        if (r.x < 0 || r.y < 0 || r.x + r.width > size.x * sf || r.y + r.height > size.y * sf) return false;
+        for (const DrawnControl& c : controls)
+            if ((c.reachable || !reachableOnly) && Overlaps(r, c.rect)) return false;
+        return true;
+    };
+    // Nearest the designed place first, stepping outwards up and down, then off the centre line.
+    std::vector<Vec2> spots;
+    for (float dx : {0.0f, -size.x * 0.25f, size.x * 0.25f})
+        for (float step = 0; step <= size.y * 0.5f; step += 40)
+            for (float dy : {step, -step - 40})
+                spots.push_back({dx, designedPosition_.y + dy});
+    for (bool reachableOnly : {false, true})
+        for (Vec2 at : spots)
+            if (clear(band(at), reachableOnly)) {
+                holder->SetAnchoredPosition(at);
+                return;
+            }
+    holder->SetAnchoredPosition(designedPosition_);
+}
+
 void BubbleInfoUGUI::OnCreate() {
+    if (auto* r = GetComponent<RectTransform>()) designedPosition_ = r->AnchoredPosition();
     if (!bInit) {
         Instance = this;
         bInit = true;
@@ -29,6 +97,8 @@ void BubbleInfoUGUI::ShowText(const std::string& str) {
     obj.SetActive(true);
     StopAllRoutines();
     text->text = str;
+    // Never over a control: the player has most likely just pressed the one under the middle.
+    PlaceClearOfControls(*text);
     text->color.a = 1.0f;
     Tween::MoveLocal(&obj, {0, 80, 0}, {1.0f, Ease::InCubic, true});
     Tween::FadeText(text, 0.0f, {1.0f, Ease::OutExpo, true});

@@ -27,8 +27,13 @@ public:
     void OnDestroy() override;
 
 private:
+    // Moves this object (the message's parent) to the nearest place where the message's rise
+    // covers no control: first no drawn one, else none the pointer can reach.
+    void PlaceClearOfControls(const Text& text);
     Routine _DelayHideText(float t);
     Routine _DelayHideTextAndIcon(float t, Ref<SceneObject> go);
+
+    Vec2 designedPosition_{};  // the place the scene gave, in anchored units
 };
 
 }  // namespace pg

@@ -7,8 +7,10 @@
 namespace pg {
 namespace {
 
-using Finder = SceneObject* (*)(const std::string&);
-using Raiser = std::function<bool(const std::vector<std::string>&, Finder, std::string&)>;
+using Finder = EventManager::Finder;
+using Raise = EventManager::PreparedRaise;
+// Converts the payload words; on success `raise` raises the event with the converted values.
+using Preparer = std::function<bool(const std::vector<std::string>&, Raise& raise, std::string&)>;
 
 bool ParseInt(const std::string& s, int& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -26,61 +28,74 @@ bool WantCount(const std::vector<std::string>& a, size_t n, std::string& err) {
     return false;
 }
 
-Raiser None(const Event<>& e) {
-    return [&e](const std::vector<std::string>& a, Finder, std::string& err) {
-        if (!WantCount(a, 0, err)) return false;
-        e.Raise();
-        return true;
-    };
-}
-Raiser Int(const Event<int>& e) {
-    return [&e](const std::vector<std::string>& a, Finder, std::string& err) {
-        int v;
-        if (!WantCount(a, 1, err)) return false;
-        if (!ParseInt(a[0], v)) return err = "wants an int, got \"" + a[0] + "\"", false;
-        e.Raise(v);
-        return true;
-    };
-}
-Raiser Bool(const Event<bool>& e) {
-    return [&e](const std::vector<std::string>& a, Finder, std::string& err) {
-        bool v;
-        if (!WantCount(a, 1, err)) return false;
-        if (!ParseBool(a[0], v)) return err = "wants true or false, got \"" + a[0] + "\"", false;
-        e.Raise(v);
-        return true;
-    };
-}
-Raiser Obj(const Event<SceneObject*>& e) {
-    return [&e](const std::vector<std::string>& a, Finder find, std::string& err) {
-        if (!WantCount(a, 1, err)) return false;
-        SceneObject* o = find ? find(a[0]) : nullptr;
-        if (!o) return err = "no object \"" + a[0] + "\"", false;
-        e.Raise(o);
+// Raises `e` with `v` whatever finder it is given.
+template <typename... A>
+Raise With(const Event<A...>& e, A... v) {
+    return [&e, v...](Finder, std::string&) {
+        e.Raise(v...);
         return true;
     };
 }
 
-const std::map<std::string, Raiser>& Table() {
+Preparer None(const Event<>& e) {
+    return [&e](const std::vector<std::string>& a, Raise& raise, std::string& err) {
+        if (!WantCount(a, 0, err)) return false;
+        raise = With(e);
+        return true;
+    };
+}
+Preparer Int(const Event<int>& e) {
+    return [&e](const std::vector<std::string>& a, Raise& raise, std::string& err) {
+        int v;
+        if (!WantCount(a, 1, err)) return false;
+        if (!ParseInt(a[0], v)) return err = "wants an int, got \"" + a[0] + "\"", false;
+        raise = With(e, v);
+        return true;
+    };
+}
+Preparer Bool(const Event<bool>& e) {
+    return [&e](const std::vector<std::string>& a, Raise& raise, std::string& err) {
+        bool v;
+        if (!WantCount(a, 1, err)) return false;
+        if (!ParseBool(a[0], v)) return err = "wants true or false, got \"" + a[0] + "\"", false;
+        raise = With(e, v);
+        return true;
+    };
+}
+// The object lives in the running scene, so it is looked up when the event is raised.
+Preparer Obj(const Event<SceneObject*>& e) {
+    return [&e](const std::vector<std::string>& a, Raise& raise, std::string& err) {
+        if (!WantCount(a, 1, err)) return false;
+        raise = [&e, name = a[0]](Finder find, std::string& error) {
+            SceneObject* o = find ? find(name) : nullptr;
+            if (!o) return error = "no object \"" + name + "\"", false;
+            e.Raise(o);
+            return true;
+        };
+        return true;
+    };
+}
+
+const std::map<std::string, Preparer>& Table() {
     using E = EventManager;
-    static const std::map<std::string, Raiser> t = {
+    static const std::map<std::string, Preparer> t = {
         {"VehicleChangeEvent", Int(E::VehicleChangeEvent)},
         {"SwitchVehicleControlsEvent", Obj(E::SwitchVehicleControlsEvent)},
         {"ToolSelectEvent", Int(E::ToolSelectEvent)},
         {"MiniMapTargetEvent", Obj(E::MiniMapTargetEvent)},
         {"SwitchToolControlsEvent", Bool(E::SwitchToolControlsEvent)},
         {"ObjectiveDialogeEvent",
-         [](const std::vector<std::string>& a, Finder, std::string& err) {
+         [](const std::vector<std::string>& a, Raise& raise, std::string& err) {
              bool show;
              if (!WantCount(a, 2, err)) return false;
              if (!ParseBool(a[0], show)) return err = "wants true or false first, got \"" + a[0] + "\"", false;
-             E::ObjectiveDialogeEvent.Raise(show, a[1]);
+             raise = With(E::ObjectiveDialogeEvent, show, a[1]);
              return true;
          }},
         {"HowToplayDialogeEvent", Bool(E::HowToplayDialogeEvent)},
         {"ShowHelpScreenEvent", Bool(E::ShowHelpScreenEvent)},
         {"SwitchSteerControlEvent",
-         [](const std::vector<std::string>& a, Finder, std::string& err) {
+         [](const std::vector<std::string>& a, Raise& raise, std::string& err) {
              if (!WantCount(a, 1, err)) return false;
              int v = 0;
              if (a[0] == "SteeringWheel") v = 1;
@@ -88,7 +103,7 @@ const std::map<std::string, Raiser>& Table() {
              else if (a[0] == "SteeringTilt") v = 3;
              else if (!ParseInt(a[0], v) || v < 1 || v > 3)
                  return err = "wants SteeringWheel, SteeringButton, SteeringTilt or 1 to 3, got \"" + a[0] + "\"", false;
-             E::SwitchSteerControlEvent.Raise(static_cast<eSteerControlType>(v));
+             raise = With(E::SwitchSteerControlEvent, static_cast<eSteerControlType>(v));
              return true;
          }},
         {"GamePauseEvent", Bool(E::GamePauseEvent)},
@@ -110,24 +125,20 @@ const std::map<std::string, Raiser>& Table() {
 }
 }  // namespace
 
-bool EventManager::RaiseByName(const std::string& name, const std::vector<std::string>& args, Finder findObject,
-                               std::string& error) {
+std::optional<EventManager::PreparedRaise> EventManager::PrepareRaise(const std::string& name,
+                                                                      const std::vector<std::string>& args,
+                                                                      std::string& error) {
     auto it = Table().find(name);
     if (it == Table().end()) {
         error = "no hub event named " + name;
-        return false;
+        return std::nullopt;
     }
-    if (!it->second(args, findObject, error)) {
+    PreparedRaise raise;
+    if (!it->second(args, raise, error)) {
         error = name + " " + error;
-        return false;
+        return std::nullopt;
     }
-    return true;
-}
-
-std::vector<std::string> EventManager::EventNames() {
-    std::vector<std::string> out;
-    for (auto& [n, r] : Table()) out.push_back(n);
-    return out;
+    return raise;
 }
 
 size_t EventManager::TotalHandlers() {

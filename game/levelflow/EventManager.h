@@ -1,6 +1,8 @@
 #pragma once
 // The static event hub through which the game's components talk. Components subscribe their
 // handlers when enabled and remove them when disabled.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,12 +40,15 @@ public:
     static inline Event<> DumperSandScaleEvent;
     static inline Event<bool> DumperStonesEvent;
 
-    // Raises an event by its name with payload words, as the script driver's `raise` does.
-    // Object payloads are found by `findObject`. Returns false with `error` set when the name or
-    // the payload does not fit.
-    static bool RaiseByName(const std::string& name, const std::vector<std::string>& args,
-                            SceneObject* (*findObject)(const std::string&), std::string& error);
-    static std::vector<std::string> EventNames();
+    using Finder = SceneObject* (*)(const std::string&);
+    // Raises the prepared event; false with `error` set when an object payload is not found.
+    using PreparedRaise = std::function<bool(Finder findObject, std::string& error)>;
+    // Converts an event name and its payload words once, as the script driver's `raise` does
+    // before anything runs. Object payloads are found by `findObject` when the event is raised,
+    // since they live in the running scene. nullopt with `error` set when the name or the payload
+    // does not fit.
+    static std::optional<PreparedRaise> PrepareRaise(const std::string& name, const std::vector<std::string>& args,
+                                                     std::string& error);
     // Handlers listed across all events, for tests that check nothing is left behind.
     static size_t TotalHandlers();
 };

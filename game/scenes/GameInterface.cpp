@@ -144,19 +144,30 @@ void BuildGameInterface(Scene& s) {
     excavatorTools->SetActive(false);
     tools->SetActive(false);
 
-    // Gauges.
-    SceneObject* gauges = CreateUiObject(s, main, "Gauges", kTopCentre, kTopCentre, {0, -10}, {260, 130});
+    // Gauges: a round rev dial on the left (its scale sweeps 270 degrees clockwise from the lower
+    // left, as the needle does), the speed on the right.
+    SceneObject* gauges = CreateUiObject(s, main, "Gauges", kTopCentre, kTopCentre, {0, -10}, {300, 130});
     auto* gui = gauges->AddComponent<GUIController>();
     {
-        Panel(s, gauges, "Dial", kCentre, kCentre, {0, 0}, {260, 130}, {0.05f, 0.05f, 0.08f, 0.7f}, "gauge")
+        Panel(s, gauges, "Backing", kCentre, kCentre, {0, 0}, {300, 130}, {0.05f, 0.05f, 0.08f, 0.7f}, "rounded")
             ->GetComponent<Image>()
             ->raycastTarget = false;
-        SceneObject* needle = Panel(s, gauges, "rpmNeedle", {0.2f, 0.5f}, {0.5f, 0.1f}, {0, -20}, {8, 55}, palette::kBad, "needle");
-        needle->GetComponent<Image>()->raycastTarget = false;
+        SceneObject* dial = Panel(s, gauges, "Dial", {0, 0.5f}, {0, 0.5f}, {8, 0}, {120, 120}, {1, 1, 1, 0.9f}, "gauge");
+        dial->GetComponent<Image>()->raycastTarget = false;
+        // The needle turns about the dial's centre; at no turn it points right, which is how the
+        // gauges' angles count (0 right, 90 up).
+        SceneObject* needle = CreateUiObject(s, dial, "rpmNeedle", kCentre, kCentre, {0, 0}, {0, 0});
+        SceneObject* needleImage = Panel(s, needle, "NeedleImage", kCentre, {0.5f, 0.12f}, {0, 0}, {10, 56}, palette::kBad,
+                                         "needle");
+        needleImage->GetComponent<Image>()->raycastTarget = false;
+        needleImage->transform.SetLocalEulerAngles({0, 0, -90});
+        Panel(s, dial, "Hub", kCentre, kCentre, {0, 0}, {16, 16}, {0.9f, 0.9f, 0.9f, 1}, "circle")
+            ->GetComponent<Image>()
+            ->raycastTarget = false;
         gui->rpmNeedle = needle;
-        gui->speedUI = Label(s, gauges, "speedUI", "0", 44, {0.62f, 0.6f}, kCentre, {0, 0}, {120, 50});
-        gui->unitUI = Label(s, gauges, "unitUI", "km/h", 20, {0.62f, 0.25f}, kCentre, {0, 0}, {120, 28});
-        gui->gearUI = Label(s, gauges, "gearUI", "", 30, {0.2f, 0.25f}, kCentre, {0, 0}, {60, 36}, palette::kButton);
+        gui->gearUI = Label(s, dial, "gearUI", "", 26, {0.5f, 0.12f}, kCentre, {0, 0}, {50, 30}, palette::kButton);
+        gui->speedUI = Label(s, gauges, "speedUI", "0", 48, {0.7f, 0.6f}, kCentre, {0, 0}, {150, 56});
+        gui->unitUI = Label(s, gauges, "unitUI", "km/h", 22, {0.7f, 0.22f}, kCentre, {0, 0}, {150, 28});
         // The axle buttons are part of the HUD, under the dialogs made below.
         gui->canvas = CreateUiObject(s, main, "AxleButtons", kBottomLeft, kBottomLeft, {0, 0}, {0, 0});
         gui->transaxleButtonPrefab = [](Scene& sc, SceneObject* parent) -> SceneObject* {
@@ -166,10 +177,14 @@ void BuildGameInterface(Scene& s) {
             return &b->Owner();
         };
         SceneObject* G2 = gauges;
-        ClickButton(s, main, G2, "GUIController", "ToggleAbs", 0, "ToggleAbs", "ABS", kTopCentre, kTopCentre, {-120, -150},
-                    {110, 46}, palette::kButtonDark);
-        ClickButton(s, main, G2, "GUIController", "ToggleAwd", 0, "ToggleAwd", "AWD", kTopCentre, kTopCentre, {0, -150},
-                    {110, 46}, palette::kButtonDark);
+        gui->absToggle = &ClickButton(s, main, G2, "GUIController", "ToggleAbs", 0, "ToggleAbs", "ABS", kTopCentre, kTopCentre,
+                                      {-120, -150}, {110, 46}, palette::kButtonDark)
+                              ->Owner();
+        gui->awdToggle = &ClickButton(s, main, G2, "GUIController", "ToggleAwd", 0, "ToggleAwd", "AWD", kTopCentre, kTopCentre,
+                                      {0, -150}, {110, 46}, palette::kButtonDark)
+                              ->Owner();
+        gui->toggleOnColor = palette::kGood;
+        gui->toggleOffColor = palette::kButtonDark;
         ClickButton(s, main, G2, "GUIController", "levelReset", {}, "levelReset", "RESET", kTopCentre, kTopCentre,
                     {120, -150}, {110, 46}, palette::kButtonDark);
     }
@@ -186,7 +201,7 @@ void BuildGameInterface(Scene& s) {
     SceneObject* marks[3] = {};
     {
         const char* labels[3] = {"WHEEL", "BUTTONS", "TILT"};
-        const char* sprites[3] = {"wheel", "arrow-right", "rounded"};
+        const char* sprites[3] = {"wheel", "arrow-right", "tilt"};
         const char* markNames[3] = {"steerSelected", "buttonSelected", "tiltSelected"};
         for (int i = 0; i < 3; ++i) {
             Button* b = ClickButton(s, DialogBox(howTo), G, "Generic_UI_Controllers", "SwitchSteer", i + 1,

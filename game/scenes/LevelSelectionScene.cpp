@@ -48,8 +48,11 @@ void BuildLevelSelection(Scene& s) {
     SceneObject* locks = FullScreen(s, screen, "levelsLock");
     Ref<SceneObject> dialogRef = lockDialog;
     for (int n = 1; n <= 10; ++n) {
-        Button* lock = MakeButton(s, locks, "LockClicked" + std::to_string(n), "LOCKED", GridPosition(n), kCell,
+        // A locked tile still says which level it is.
+        Button* lock = MakeButton(s, locks, "LockClicked" + std::to_string(n), std::to_string(n), GridPosition(n), kCell,
                                   Color{0.08f, 0.08f, 0.1f, 0.85f});
+        lock->Owner().GetComponentInChildren<Text>(true)->color = Color{0.7f, 0.7f, 0.75f, 1};
+        Label(s, &lock->Owner(), "Locked", "LOCKED", {0, -52}, {kCell.x, 30}, 20);
         OnClick(lock, screen, kLevels, "LockClicked");
         lock->onClick.AddListener([dialogRef] {
             if (SceneObject* d = dialogRef.Get()) d->SetActive(true);

@@ -51,7 +51,8 @@ CarController* GUIController::Model() const {
 }
 
 float GUIController::NeedleAngle(float revs) const {
-    float f = revs / maxRpm;
+    // Past either end the needle would swing into the dial's open bottom.
+    float f = maxRpm > 0 ? mathf::Clamp01(revs / maxRpm) : 0.0f;
     float s = 360.0f - maxRpmAngle;
     float angle = zeroRpmAngle + s - (zeroRpmAngle + s) * f - s;
     if (angle <= 0) angle += 360.0f;
@@ -76,12 +77,24 @@ void GUIController::OnFrame() {
     SetMeter();
     CarController* car = Model();
     if (!car) return;
+    if (car->engine.maxRpm > 0) maxRpm = car->engine.maxRpm;
     targetRpm = car->engine.currentRpm;
     float t = mathf::Clamp(6.0f * Time::DeltaTime(), 0.0f, 1.0f);
     rpm = rpm + (targetRpm - rpm) * t;
     if (SceneObject* needle = rpmNeedle.Get()) needle->transform.SetRotation(Quat::Euler(0, 0, NeedleAngle(rpm)));
     SetSpeed(car->speed * kKmhPerMps);
     SetGear(car->transmission.gear);
+    ShowToggles(*car);
+}
+
+void GUIController::ShowToggles(const CarController& car) {
+    auto show = [&](SceneObject* toggle, const char* name, bool on) {
+        if (!toggle) return;
+        if (Text* t = toggle->GetComponentInChildren<Text>(true)) t->text = std::string(name) + (on ? " ON" : " OFF");
+        if (Image* i = toggle->GetComponent<Image>()) i->color = on ? toggleOnColor : toggleOffColor;
+    };
+    show(absToggle.Get(), "ABS", car.abs);
+    show(awdToggle.Get(), "AWD", car.awd);
 }
 
 void GUIController::SetMeter() {
@@ -139,11 +152,17 @@ void GUIController::ToggleAxle(int n) {
 }
 
 void GUIController::ToggleAbs(int) {
-    if (CarController* car = Model()) car->abs = !car->abs;
+    if (CarController* car = Model()) {
+        car->abs = !car->abs;
+        ShowToggles(*car);
+    }
 }
 
 void GUIController::ToggleAwd(int) {
-    if (CarController* car = Model()) car->awd = !car->awd;
+    if (CarController* car = Model()) {
+        car->awd = !car->awd;
+        ShowToggles(*car);
+    }
 }
 
 void GUIController::levelReset() { SceneManager::LoadScene(SceneManager::ActiveSceneIndex()); }

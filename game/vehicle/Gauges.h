@@ -20,6 +20,8 @@ class GUIController : public Behaviour {
 public:
     Ref<SceneObject> rpmNeedle;
     Ref<Text> unitUI, speedUI, gearUI;
+    // Revs at full scale: the looked-at engine's maximum, taken each frame (a dial reaching far
+    // past what the engine can do would leave the needle in its lower half).
     float maxRpm = 10000;
     float maxRpmAngle = 315;
     float zeroRpmAngle = 225;
@@ -30,6 +32,11 @@ public:
     std::vector<Ref<SceneObject>> transaxleButtons;
     // The orbit camera to follow; empty: the one on the object tagged "MainCamera".
     Ref<CameraDefault> orbitCamera;
+    // The drive-aid toggles; each shows its state ("ABS ON" in the on colour, "ABS OFF" in the
+    // off colour) on its first text and its image.
+    Ref<SceneObject> absToggle, awdToggle;
+    Color toggleOnColor{0.2f, 0.75f, 0.3f, 1};
+    Color toggleOffColor{0.22f, 0.25f, 0.3f, 0.9f};
 
     static inline const std::array<const char*, 22> gears{"R", "N", "1", "2", "3", "4", "5", "6", "7", "8", "9",
                                                           "10", "11", "12", "13", "14", "15", "16", "17", "18", "19", "20"};
@@ -45,7 +52,8 @@ public:
 
     int Speed() const { return speed; }
     float Rpm() const { return rpm; }
-    // The needle's angle for a rev count, with this component's settings.
+    // The needle's angle for a rev count, with this component's settings; revs outside the
+    // scale hold the needle at its end.
     float NeedleAngle(float revs) const;
     static int SpeedFor(float metresPerSecond, bool metric);
 
@@ -56,6 +64,7 @@ private:
     void SetMeter();
     void SetSpeed(float kmh);
     void SetGear(int gearIndex);
+    void ShowToggles(const CarController& car);
 
     Ref<SceneObject> vehicle, oldVehicle;
     Ref<CameraDefault> taggedOrbit_;  // the main camera's orbit, kept so frames need not search

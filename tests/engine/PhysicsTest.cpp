@@ -91,11 +91,6 @@ public:
 
 class PhysicsTest : public ::testing::Test {
 protected:
-    // The settings are shared by every world; no test leaks its changes.
-    void TearDown() override {
-        Physics::SetGravity({0, -9.81f, 0});
-        Physics::SetQueriesHitTriggers(true);
-    }
     void Build(std::function<void(Scene&)> build) {
         SceneManager::Register({kSceneIndex, "physics", {std::move(build)}});
         engine.Start(kSceneIndex);

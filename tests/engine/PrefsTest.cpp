@@ -665,6 +665,47 @@ TEST(PrefsDamageTest, ADirectoryInPlaceOfTheFileIsMovedAside) {
     EXPECT_EQ(PrefsStore(file).GetString("k"), "v");
 }
 
+// A huge file is refused by its size, before any of it is read (a sparse file: no real gigabytes).
+TEST(PrefsDamageTest, AFileFarLargerThanSettingsIsKeptAsideUnread) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.txt";
+    const off_t huge = off_t{3} << 30;
+    WriteFile(file, MakeFile({"int\tlevelno\t4"}));
+    ASSERT_EQ(::truncate(file.c_str(), huge), 0);
+    {
+        LogCapture cap;
+        PrefsStore store(file);
+        ASSERT_EQ(cap.Lines().size(), 1u) << Joined(cap.Lines());
+        EXPECT_TRUE(cap.Contains(std::to_string(huge) + " bytes")) << cap.Lines()[0];
+        EXPECT_TRUE(cap.Contains("started with empty settings")) << cap.Lines()[0];
+        EXPECT_TRUE(store.Entries().empty());
+        auto kept = KeptCopies(file);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(fs::file_size(kept[0]), static_cast<std::uintmax_t>(huge));
+        EXPECT_FALSE(fs::exists(file));
+        store.SetInt("levelno", 1);
+        ASSERT_TRUE(store.Flush());
+    }
+    EXPECT_EQ(PrefsStore(file).GetInt("levelno"), 1);
+}
+
+// The size limit leaves room for any settings the game writes: a long value near it loads.
+TEST(PrefsDamageTest, AFileJustUnderTheSizeLimitLoads) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.txt";
+    const std::string value(PrefsStore::kMaxFileBytes - 100, 'x');
+    {
+        PrefsStore store(file);
+        store.SetString("long", value);
+        ASSERT_TRUE(store.Flush());
+    }
+    ASSERT_LE(fs::file_size(file), PrefsStore::kMaxFileBytes);
+    LogCapture cap;
+    PrefsStore store(file);
+    EXPECT_TRUE(cap.Lines().empty()) << Joined(cap.Lines());
+    EXPECT_EQ(store.GetString("long"), value);
+}
+
 TEST(PrefsDamageTest, ALaterDamageNeverOverwritesAnEarlierKeptCopy) {
     TempDir dir;
     const fs::path file = dir / "prefs.txt";
@@ -786,11 +827,12 @@ TEST(PrefsWriteFailureTest, UnwritableDirectoryFailsLoudlyAndKeepsTheValues) {
     EXPECT_EQ(ReadFile(file), before);
     EXPECT_TRUE(Temporaries(file).empty());
 
-    // Once the directory can be written again, the next flush saves everything.
+    // Once the directory can be written again, the next flush saves everything and says so.
     fs::permissions(sub, fs::perms::owner_all);
     cap.Clear();
     ASSERT_TRUE(store.Flush());
-    EXPECT_TRUE(cap.Lines().empty()) << Joined(cap.Lines());
+    ASSERT_EQ(cap.Lines().size(), 1u) << Joined(cap.Lines());
+    EXPECT_TRUE(cap.Contains("prefs: saved settings to '" + file.string() + "' again")) << cap.Lines()[0];
     EXPECT_FALSE(store.Dirty());
     PrefsStore again(file);
     EXPECT_EQ(again.GetInt("volume"), 80);
@@ -811,6 +853,80 @@ TEST(PrefsWriteFailureTest, AParentThatIsAFileFailsLoudly) {
     EXPECT_TRUE(store.Dirty());
     EXPECT_EQ(store.GetFloat("f"), 2.0f);
     EXPECT_EQ(ReadFile(dir / "blocker"), "a file, not a directory");
+}
+
+// The frame loop saves through FlushWhenDue: a data directory that cannot be written costs one
+// line when saving starts failing and one when it works again, with retries spaced out between.
+TEST(PrefsWriteFailureTest, FrameLoopRetriesAreSpacedOutAndQuietUntilSavingWorksAgain) {
+    using namespace std::chrono_literals;
+    TempDir dir;
+    const fs::path data = dir / "data";
+    WriteFile(data, "a file where the data directory should be");
+    const fs::path file = data / "prefs.txt";
+    PrefsStore store(file);
+    LogCapture cap;
+    const auto t0 = PrefsStore::Clock::time_point{} + 1000s;
+    const auto frame = std::chrono::duration_cast<PrefsStore::Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+
+    // A minute of frames, each changing progress, while the directory cannot be made.
+    auto at = t0;
+    for (int i = 0; i < 3600; ++i, at += frame) {
+        store.SetInt("frame", i);
+        EXPECT_FALSE(store.FlushWhenDue(at));
+    }
+    ASSERT_EQ(cap.Lines().size(), 1u) << Joined(cap.Lines());
+    EXPECT_TRUE(cap.Contains("could not save settings to '" + file.string() + "'"));
+    EXPECT_EQ(store.GetInt("frame"), 3599);
+
+    // Mended, the settings are saved at the next retry, at most kLastRetry later.
+    fs::remove(data);
+    fs::create_directories(data);
+    const auto mended = at;
+    bool saved = false;
+    for (; !saved && at <= mended + PrefsStore::kLastRetry + 1s; at += frame) saved = store.FlushWhenDue(at);
+    ASSERT_TRUE(saved) << "not saved within a retry of the mend";
+    ASSERT_EQ(cap.Lines().size(), 2u) << Joined(cap.Lines());
+    EXPECT_TRUE(cap.Contains("saved settings to '" + file.string() + "' again"));
+    EXPECT_EQ(PrefsStore(file).GetInt("frame"), 3599);
+
+    // Working again, a change is saved in the very next frame.
+    store.SetInt("frame", 1);
+    EXPECT_TRUE(store.FlushWhenDue(at));
+    EXPECT_EQ(PrefsStore(file).GetInt("frame"), 1);
+    EXPECT_EQ(cap.Lines().size(), 2u) << Joined(cap.Lines());
+}
+
+TEST(PrefsWriteFailureTest, FrameLoopRetriesWaitOneSecondAndThenTwiceAsLongEachTime) {
+    using namespace std::chrono_literals;
+    QuietLog quiet;
+    TempDir dir;
+    const fs::path data = dir / "data";
+    WriteFile(data, "a file where the data directory should be");
+    PrefsStore store(data / "prefs.txt");
+    store.SetInt("levelno", 3);
+    const auto t0 = PrefsStore::Clock::time_point{} + 1000s;
+    for (auto t : {0s, 1s, 3s, 7s}) EXPECT_FALSE(store.FlushWhenDue(t0 + t));
+    // After four failures the next try is 8 s away: mended now, nothing is saved before it.
+    fs::remove(data);
+    fs::create_directories(data);
+    EXPECT_FALSE(store.FlushWhenDue(t0 + 15s - 1ms));
+    EXPECT_FALSE(fs::exists(data / "prefs.txt"));
+    EXPECT_TRUE(store.FlushWhenDue(t0 + 15s));
+    EXPECT_EQ(PrefsStore(data / "prefs.txt").GetInt("levelno"), 3);
+}
+
+TEST(PrefsWriteFailureTest, ChangesThatCouldNeverBeSavedAreNamedLostWhenTheStoreCloses) {
+    TempDir dir;
+    WriteFile(dir / "blocker", "not a directory");
+    const fs::path file = dir / "blocker" / "prefs.txt";
+    LogCapture cap;
+    {
+        PrefsStore store(file);
+        store.SetInt("levelno", 4);
+        EXPECT_FALSE(store.Flush());
+    }
+    ASSERT_EQ(cap.Lines().size(), 2u) << Joined(cap.Lines());
+    EXPECT_TRUE(cap.Contains("could not be saved to '" + file.string() + "' and are lost"));
 }
 
 TEST(PrefsStoreTest, LeftoverTemporariesOfDeadWritersAreRemoved) {

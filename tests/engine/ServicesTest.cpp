@@ -77,6 +77,7 @@ TEST(ServicesSettings, DamagedFileGivesOneLineAndTheDefaultsAndIsKept) {
         "admob.appId = private-app-id\nno equals sign here\n",
         "admob.appId = private-app-id\nsim.banner.viewer = sometimes\n",
         "admob.appId = private-app-id\nsomething.unknown = 3\n",
+        "admob.appId = private-app-id\nprivate-app-id = admob.appId\n",
         "admob.appId = private-app-id\nsim.interstitial.loadLatency = nan\n",
         std::string("admob.appId = private-app-id\n\x01\x02\xff\xfe", 34),
     };
@@ -90,9 +91,25 @@ TEST(ServicesSettings, DamagedFileGivesOneLineAndTheDefaultsAndIsKept) {
         ASSERT_EQ(log.Lines().size(), 1u) << text;
         EXPECT_NE(log.Lines()[0].find("advert settings"), std::string::npos);
         EXPECT_EQ(log.Lines()[0].find("private-app-id"), std::string::npos) << "no id in the log";
+        EXPECT_NE(log.Lines()[0].find("line 2"), std::string::npos) << log.Lines()[0];
         EXPECT_EQ(ReadFile(file), std::string(text)) << "the player's file is left as it was";
         std::filesystem::remove_all(dir);
     }
+}
+
+TEST(ServicesSettings, ADirectoryInPlaceOfTheFileGivesOneLineAndTheDefaults) {
+    auto dir = TempDir("settings-dir");
+    auto file = dir / "ads-settings.txt";
+    std::filesystem::create_directories(file / "inside");
+    LogCapture log;
+    AdsSettings s = AdsSettings::LoadOrCreate(file);
+    EXPECT_EQ(s.ToText(), AdsSettings{}.ToText());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("advert settings file " + file.string() + " ignored (it is a directory"),
+              std::string::npos)
+        << log.Lines()[0];
+    EXPECT_TRUE(std::filesystem::is_directory(file / "inside")) << "left as it was";
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ServicesSettings, EngineWithADataDirectoryReadsItsFile) {
@@ -368,6 +385,7 @@ TEST(ServicesAnalytics, DamagedDeviceIdIsReplacedWithOneLine) {
 }
 
 TEST(ServicesAnalytics, ReportsAreQueuedAsJsonLinesWithoutTheKey) {
+    Engine engine;
     auto dir = TempDir("analytics-queue");
     AnalyticsClient a(dir);
     a.OnStart("secret-product", "Google");
@@ -389,7 +407,55 @@ TEST(ServicesAnalytics, ReportsAreQueuedAsJsonLinesWithoutTheKey) {
     std::filesystem::remove_all(dir);
 }
 
+std::vector<std::string> Lines(const std::filesystem::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file, std::ios::binary);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+// The queue is capped: the oldest reports go first and its first line counts what went, across
+// runs and across a queue left too long by an older game.
+TEST(ServicesAnalytics, TheQueueKeepsTheNewestReportsAndCountsWhatItDropped) {
+    Engine engine;
+    const size_t cap = AnalyticsClient::kMaxQueuedReports;
+    auto dir = TempDir("analytics-cap");
+    auto screen = [](size_t i) { return "\"title\":\"s" + std::to_string(i) + "\""; };
+    {
+        AnalyticsClient a(dir);
+        for (size_t i = 0; i < cap + 5; ++i) a.LogScreen("s" + std::to_string(i));
+        auto lines = Lines(a.QueueFile());
+        ASSERT_EQ(lines.size(), cap);
+        EXPECT_EQ(lines[0].rfind("{\"event\":\"dropped\",\"count\":6,", 0), 0u) << lines[0];
+        EXPECT_NE(lines[1].find(screen(6)), std::string::npos) << lines[1];
+        EXPECT_NE(lines.back().find(screen(cap + 4)), std::string::npos) << lines.back();
+        EXPECT_EQ(a.Reports(), lines) << "in memory the same cap holds";
+    }
+    {
+        AnalyticsClient next(dir);
+        next.OnEnd();
+        auto lines = Lines(next.QueueFile());
+        ASSERT_EQ(lines.size(), cap);
+        EXPECT_EQ(lines[0].rfind("{\"event\":\"dropped\",\"count\":7,", 0), 0u) << lines[0];
+        EXPECT_NE(lines[1].find(screen(7)), std::string::npos) << lines[1];
+        EXPECT_NE(lines.back().find("\"event\":\"end\""), std::string::npos);
+    }
+    {
+        std::ofstream old(dir / "analytics-queue.jsonl", std::ios::binary | std::ios::trunc);
+        for (size_t i = 0; i < 3 * cap; ++i) old << "{\"event\":\"screen\",\"title\":\"old" << i << "\"}\n";
+    }
+    AnalyticsClient later(dir);
+    later.OnEnd();
+    auto lines = Lines(later.QueueFile());
+    ASSERT_EQ(lines.size(), cap);
+    EXPECT_EQ(lines[0].rfind("{\"event\":\"dropped\",\"count\":" + std::to_string(2 * cap + 2) + ",", 0), 0u)
+        << lines[0];
+    EXPECT_NE(lines[1].find("old" + std::to_string(2 * cap + 2)), std::string::npos) << lines[1];
+    std::filesystem::remove_all(dir);
+}
+
 TEST(ServicesAnalytics, WithoutADataDirectoryEverythingStaysInMemory) {
+    Engine engine;
     AnalyticsClient a("");
     a.OnStart("k", "Google");
     EXPECT_EQ(a.Reports().size(), 1u);

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Graphic.h"
 #include "game/frontend/LevelSelectionScript.h"
 #include "game/frontend/ModeSelection.h"
 #include "game/frontend/SceneLoading.h"
@@ -171,10 +172,15 @@ TEST_F(MenusTest, TheLocksFollowTheHighestUnlockedLevel) {
         if (c.unlocked >= 0) stored.push_back({"unlocklevelno", c.unlocked});
         OpenScene(kLevelSelectionScene, stored);
         EXPECT_EQ(Prefs::GetInt("unlocklevelno", -1), c.unlocked >= 0 ? c.unlocked : 1);
-        for (int n = 1; n <= 10; ++n)
-            EXPECT_EQ(IsActive("LevelSelectionCanvas/LevelSelection/levelsLock/" + std::to_string(n - 1)),
-                      n >= c.firstLocked)
-                << "level " << n;
+        for (int n = 1; n <= 10; ++n) {
+            const std::string lock = "LevelSelectionCanvas/LevelSelection/levelsLock/" + std::to_string(n - 1);
+            EXPECT_EQ(IsActive(lock), n >= c.firstLocked) << "level " << n;
+            // A locked tile still says which level it is.
+            std::vector<std::string> texts;
+            for (Transform* child : At(lock)->transform.Children())
+                if (Text* t = child->Owner().GetComponent<Text>()) texts.push_back(t->text);
+            EXPECT_THAT(texts, testing::ElementsAre(std::to_string(n), "LOCKED")) << "level " << n;
+        }
     }
 }
 

@@ -32,6 +32,7 @@
 #include "game/levelflow/VehicleManager.h"
 #include "game/scenes/Scenes.h"
 #include "game/vehicle/CarController.h"
+#include "game/vehicle/Gauges.h"
 
 namespace pg {
 namespace {
@@ -88,19 +89,18 @@ protected:
         BubbleInfoUGUI::Instance = nullptr;
         HudAds::showRewardVideo = nullptr;
         Constants::isSteeringWheel = Constants::isSteerButton = Constants::isSteertilt = false;
-        Screen::SetSize(1280, 720);
     }
     void TearDown() override {
         engine.reset();
         HudAds::showRewardVideo = nullptr;
         AudioListener::SetVolume(1);
-        Screen::SetSize(1280, 720);
         // Process-wide choices must not leak into later tests.
         Constants::isSteeringWheel = Constants::isSteerButton = Constants::isSteertilt = false;
     }
-    void Play(int level) {
+    void Play(int level, int width = 1280, int height = 720) {
         engine.reset();
         engine = std::make_unique<Engine>();
+        Screen::SetSize(width, height);
         RegisterGameScenes();
         Prefs::SetInt("levelno", level);
         engine->Start(kGameScene);
@@ -295,8 +295,7 @@ TEST_F(HudTest, SteeringChoicesLayOutTheControlsAndSetTheFlags) {
 
 TEST_F(HudTest, TheBrakeButtonStaysOnScreenAtEveryLayoutAndWindow) {
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{2340, 1080}, std::pair{1080, 2340}}) {
-        Screen::SetSize(w, h);
-        Play(1);
+        Play(1, w, h);
         ops->ObjectiveOk();
         for (int mode : {1, 2, 3}) {
             ops->SwitchSteer(mode);
@@ -315,8 +314,7 @@ TEST_F(HudTest, TheBrakeButtonStaysOnScreenAtEveryLayoutAndWindow) {
 // Every control a player can reach in each layout, at a desktop window and at phone sizes.
 TEST_F(HudTest, NoTwoReachableControlsOverlapInAnyLayout) {
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{2340, 1080}, std::pair{1600, 1200}}) {
-        Screen::SetSize(w, h);
-        Play(1);
+        Play(1, w, h);
         ops->ObjectiveOk();
         struct Layout {
             const char* name;
@@ -373,8 +371,7 @@ std::vector<SceneObject*> HudControls(Scene& scene, const std::vector<SceneObjec
         if (!o->ActiveInHierarchy() || !o->transform.IsChildOf(main->transform)) continue;
         bool inDialog = false;
         for (SceneObject* d : dialogs) inDialog |= o->transform.IsChildOf(d->transform);
-        // The axle buttons' layer is the layer list's business, tested with it.
-        if (inDialog || o->Name() == "TransaxleButton") continue;
+        if (inDialog) continue;
         for (auto& c : o->Components())
             if (dynamic_cast<PointerHandler*>(c.get())) {
                 out.push_back(o);
@@ -479,6 +476,42 @@ TEST_F(HudTest, OneDialogAtATimeTheLaterOneWaitsItsTurn) {
     EXPECT_FALSE(Shown("revivePanel"));
     EXPECT_TRUE(Shown("RateUsDialoge"));
     EXPECT_TRUE(ui->WaitingDialogs().empty());
+}
+
+// The needle drawn in the game scene turns about the dial's centre and its tip lies on the
+// dial's drawn scale: lower left at no revs, straight up at half, lower right at the maximum.
+TEST_F(HudTest, TheRevNeedleTurnsAboutTheDialsCentreAlongItsScale) {
+    Play(1);
+    ops->ObjectiveOk();
+    ops->SwitchSteer(2);
+    auto* gui = Find<GUIController>();
+    CarController* car = Find<CarController>();
+    ASSERT_TRUE(gui && car);
+    SceneObject* dial = Control("Gauges/Dial");
+    SceneObject* image = Control("Gauges/Dial/rpmNeedle/NeedleImage");
+    ASSERT_TRUE(dial && image);
+    Rect d = RectOf(dial)->ScreenRect();
+    ASSERT_NEAR(d.width, d.height, 0.5f) << "a round dial, so the scale's angles are the needle's";
+    for (float share : {0.0f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(share);
+        car->SetEnabled(false);  // hold the revs where the test puts them
+        car->engine.currentRpm = share * car->engine.maxRpm;
+        engine->RunSeconds(2.0);
+        EXPECT_EQ(gui->maxRpm, car->engine.maxRpm);
+        Vec3 pivot = image->transform.Position();
+        EXPECT_NEAR(pivot.x, d.Center().x, 0.5f);
+        EXPECT_NEAR(pivot.y, d.Center().y, 0.5f);
+        // The tip: the top middle of the needle image.
+        Rect local = RectOf(image)->LocalRect();
+        Vec3 tip = image->transform.TransformPoint({local.x + local.width * 0.5f, local.y + local.height, 0});
+        Vec2 v{tip.x - d.Center().x, tip.y - d.Center().y};
+        float along = v.Length() / (d.width * 0.5f);
+        EXPECT_GT(along, 0.6f) << "reaches the ticks";
+        EXPECT_LT(along, 0.9f) << "stays inside the ring";
+        float want = (225.0f - 270.0f * share) * kDeg2Rad;
+        EXPECT_NEAR(v.x / v.Length(), std::cos(want), 0.02f);
+        EXPECT_NEAR(v.y / v.Length(), std::sin(want), 0.02f);
+    }
 }
 
 TEST_F(HudTest, TheCompletionDialogFollowsTheAdvancedLevelNumber) {
@@ -592,6 +625,55 @@ TEST_F(HudTest, NoVideoReadyShowsTheMessageAndKeepsTheOfferUp) {
     ASSERT_TRUE(BubbleInfoUGUI::Instance);
     EXPECT_EQ(BubbleInfoUGUI::Instance->m_Text->text, "VIDEO IS NOT READY!");
     EXPECT_TRUE(BubbleInfoUGUI::Instance->m_Text->Owner().ActiveSelf());
+}
+
+// Where the measured text of the message is drawn now, in screen pixels.
+Rect DrawnText(const Text& t) {
+    Rect local = t.TextRect();
+    Vec3 a = t.GetTransform().TransformPoint({local.x, local.y, 0});
+    Vec3 b = t.GetTransform().TransformPoint({local.x + local.width, local.y + local.height, 0});
+    return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+// The message's whole rise covers no control, and least of all the WATCH VIDEO just pressed.
+TEST_F(HudTest, TheFloatingMessageRisesWhereItCoversNoControl) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{2400, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        BubbleInfoUGUI::bInit = false;  // a new process for each size: the message registers again
+        BubbleInfoUGUI::Instance = nullptr;
+        Play(1, w, h);
+        ops->ObjectiveOk();
+        ops->SwitchSteer(2);
+        EventManager::RescueEvent.Raise(true);
+        Click(Control("revivePanel/Box/Watch"));  // no video is ready
+        ASSERT_TRUE(BubbleInfoUGUI::Instance);
+        const Text& text = *BubbleInfoUGUI::Instance->m_Text;
+        ASSERT_EQ(text.text, "VIDEO IS NOT READY!");
+        Rect start = DrawnText(text);
+        engine->RunSeconds(0.95);
+        ASSERT_TRUE(text.Owner().ActiveSelf());
+        Rect end = DrawnText(text);
+        EXPECT_GT(end.y, start.y + 40) << "it rises";
+        Rect path{start.x, start.y, start.width, end.y + end.height - start.y};
+        EXPECT_GE(path.x, 0);
+        EXPECT_GE(path.y, 0);
+        EXPECT_LE(path.x + path.width, static_cast<float>(w));
+        EXPECT_LE(path.y + path.height, static_cast<float>(h));
+        std::vector<SceneObject*> all;
+        engine->ActiveScene()->CollectObjects(all);
+        int controls = 0;
+        for (SceneObject* o : all) {
+            if (!o->ActiveInHierarchy()) continue;
+            bool control = false;
+            for (auto& c : o->Components()) control |= dynamic_cast<PointerHandler*>(c.get()) != nullptr;
+            if (!control) continue;
+            ++controls;
+            Rect r = RectOf(o)->ScreenRect();
+            bool overlap = path.x < r.x + r.width && r.x < path.x + path.width && path.y < r.y + r.height && r.y < path.y + path.height;
+            EXPECT_FALSE(overlap) << "over " << o->Name();
+        }
+        EXPECT_GT(controls, 8);
+    }
 }
 
 TEST_F(HudTest, RefusingTheOfferHidesItBeforeTheFailureAndRestoresTheSound) {
@@ -831,8 +913,7 @@ TEST_F(HudTest, TheFrameTimeText) {
 }
 
 TEST_F(HudTest, TheFrameTimeOverlaySmoothsAndSizesWithTheScreen) {
-    Screen::SetSize(1920, 1080);
-    Play(1);
+    Play(1, 1920, 1080);
     ops->ObjectiveOk();
     auto* fps = engine->ActiveScene()->Create("fps")->AddComponent<FPSDisplay>();
     engine->RunFrames(200);

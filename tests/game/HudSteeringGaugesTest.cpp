@@ -32,7 +32,6 @@ Vec2 OnCircle(float degreesFromUp, float radius = 80) {
 class WheelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Screen::SetSize(1280, 720);
         SteeringWheelScript::wheelAngle = 0;
         SteeringWheelScript::wheelPrevAngle = 0;
         engine = std::make_unique<Engine>();
@@ -54,7 +53,6 @@ protected:
     void TearDown() override {
         engine.reset();
         SteeringWheelScript::wheelAngle = 0;
-        Screen::SetSize(1280, 720);
     }
     void Step(double dt = 1.0 / 60) { engine->Step(dt); }
     void Down(Vec2 p) {
@@ -187,7 +185,6 @@ TEST_F(WheelTest, AResizeMovesTheCentreAndAHalfTurnStillReadsAsOne) {
 class GaugeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Screen::SetSize(1280, 720);
         engine = std::make_unique<Engine>();
         SceneManager::Register({kScene + 1, "gauges", {[this](Scene& s) {
                                     EnsureUiRuntime(s);
@@ -269,23 +266,61 @@ TEST_F(GaugeTest, SpeedUnitAndGearShowAFrameLate) {
     EXPECT_EQ(gui->gearUI->text, "1");
 }
 
-TEST_F(GaugeTest, TheNeedleSweepsFromZeroToFullScale) {
+TEST_F(GaugeTest, TheNeedleSweepsFromZeroToTheEnginesMaximum) {
+    // Full scale is the looked-at engine's maximum, not the setting it starts with.
+    ASSERT_EQ(car->engine.maxRpm, 4200.0f);
+    EXPECT_EQ(gui->maxRpm, 4200.0f);
     struct Case {
         float revs, angle;
     };
-    for (Case c : {Case{0, 225}, Case{2500, 157.5f}, Case{5000, 90}, Case{8500, 355.5f}, Case{10000, 315}})
+    for (Case c : {Case{0, 225}, Case{1050, 157.5f}, Case{2100, 90}, Case{3570, 355.5f}, Case{4200, 315},
+                   Case{5000, 315}, Case{-300, 225}})  // past either end it holds at the end of the scale
         EXPECT_NEAR(gui->NeedleAngle(c.revs), c.angle, 1e-3f) << c.revs;
     // The needle follows the engine at six per second of game time, and stands still paused.
-    car->engine.currentRpm = 5000;
+    car->engine.currentRpm = 2100;
     Step();
-    EXPECT_NEAR(gui->Rpm(), 5000 * 0.1f, 1e-2f);
+    EXPECT_NEAR(gui->Rpm(), 2100 * 0.1f, 1e-2f);
     for (int i = 0; i < 300; ++i) Step();
-    EXPECT_NEAR(gui->Rpm(), 5000, 1);
+    EXPECT_NEAR(gui->Rpm(), 2100, 1);
     EXPECT_NEAR(gui->rpmNeedle->transform.EulerAngles().z, 90, 0.05f);
     Time::SetTimeScale(0);
     car->engine.currentRpm = 0;
     Step();
-    EXPECT_NEAR(gui->Rpm(), 5000, 1);
+    EXPECT_NEAR(gui->Rpm(), 2100, 1);
+    Time::SetTimeScale(1);
+    // Another engine, another scale.
+    car->engine.maxRpm = 6000;
+    Step();
+    EXPECT_NEAR(gui->NeedleAngle(3000), 90, 1e-3f);
+}
+
+TEST_F(GaugeTest, TheDriveAidTogglesShowWhetherTheyAreOn) {
+    auto toggle = [&](const char* name) {
+        SceneObject* b = CreateUiObject(*engine->ActiveScene(), canvas, name, {0, 0}, {0, 0}, {0, 0}, {110, 46});
+        b->AddComponent<Image>();
+        b->AddComponent<Button>();
+        CreateUiObject(*engine->ActiveScene(), b, "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 46})->AddComponent<Text>("", 20);
+        return b;
+    };
+    gui->absToggle = toggle("ToggleAbs");
+    gui->awdToggle = toggle("ToggleAwd");
+    auto label = [](const Ref<SceneObject>& b) { return b->GetComponentInChildren<Text>(true)->text; };
+    auto colour = [](const Ref<SceneObject>& b) { return b->GetComponent<Image>()->color; };
+    car->abs = true;
+    car->awd = false;
+    Step();
+    EXPECT_EQ(label(gui->absToggle), "ABS ON");
+    EXPECT_EQ(colour(gui->absToggle), gui->toggleOnColor);
+    EXPECT_EQ(label(gui->awdToggle), "AWD OFF");
+    EXPECT_EQ(colour(gui->awdToggle), gui->toggleOffColor);
+    // A press shows the new state at once; a change made elsewhere (a key) by the next frame.
+    gui->ToggleAbs(0);
+    EXPECT_EQ(label(gui->absToggle), "ABS OFF");
+    EXPECT_EQ(colour(gui->absToggle), gui->toggleOffColor);
+    car->awd = true;
+    Step();
+    EXPECT_EQ(label(gui->awdToggle), "AWD ON");
+    EXPECT_EQ(colour(gui->awdToggle), gui->toggleOnColor);
 }
 
 TEST_F(GaugeTest, AxleButtonsKeepOneAxleDriven) {

@@ -55,7 +55,6 @@ protected:
     void SetUp() override {
         engine.reset();
         engine = std::make_unique<Engine>();
-        VirtualAxes::Reset();
         LevelManager::dumperTasks = LevelManager::excavatorTasks = LevelManager::totalTasks = 0;
         SceneManager::Register({52, "Truck", {[this](Scene& s) {
                                     hub = s.Create("hub")->AddComponent<TruckHub>();
@@ -100,7 +99,6 @@ protected:
         engine->RunFrames(3);
     }
     void TearDown() override {
-        VirtualAxes::Reset();
         engine.reset();
     }
     float Tip() const { return back->transform.LocalEulerAngles().x; }

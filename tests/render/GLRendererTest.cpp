@@ -17,7 +17,6 @@ namespace {
 class GLRendererFixture : public ::testing::Test {
 protected:
     void Open(std::function<void(Scene&)> build, bool gles = false) {
-        Application::ResetForTests();
         EngineConfig c;
         c.headless = false;
         engine = std::make_unique<Engine>(c);
@@ -143,8 +142,10 @@ TEST_F(GLRendererFixture, ATerrainEditUploadsOnlyTheChunksItTouches) {
     EXPECT_EQ(all, 64) << "128 drawn cells a side in chunks of 16";
     auto before = Pixel(160, 90);
     EXPECT_GT(before[1], before[0]) << "grass seen from above";
+    EXPECT_GT(desktop->Renderer().Stats().terrainTexelsBaked, 0) << "the ground in view gets its colour";
     engine->RunFrames(1);
     EXPECT_EQ(desktop->Renderer().Stats().terrainChunksUploaded, 0) << "nothing changed, nothing uploaded";
+    EXPECT_EQ(desktop->Renderer().Stats().terrainTexelsBaked, 0) << "nor baked again";
 
     // A dig in the middle of one chunk, and earth painted over the middle of the map.
     data->SetHeights(40, 40, HeightGrid(3, 3, 0.5f));
@@ -158,6 +159,13 @@ TEST_F(GLRendererFixture, ATerrainEditUploadsOnlyTheChunksItTouches) {
     EXPECT_LE(edited, 4);
     auto after = Pixel(160, 90);
     EXPECT_GT(after[0], after[1]) << "the painted earth shows";
+
+    // A stroke of one splat texel re-bakes a few texels, not a chunk's whole image.
+    data->SetAlphamaps(50, 10, WeightGrid(1, 1, 2, 0.5f));
+    engine->RunFrames(1);
+    const long baked = desktop->Renderer().Stats().terrainTexelsBaked;
+    EXPECT_GT(baked, 0);
+    EXPECT_LT(baked, 128 * 128 / 4);
 }
 
 TEST_F(GLRendererFixture, ScreenshotsAreOpaquePngsOfTheFrame) {

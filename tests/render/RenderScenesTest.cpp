@@ -15,6 +15,7 @@
 #include "engine/render/gl/Png.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "game/vehicle/Gauges.h"
 #include "game/scenes/Scenes.h"
 
 namespace pg {
@@ -34,8 +35,6 @@ protected:
         dataDir_ = fs::path(PG_RENDER_OUT) / ("data-" + name_);
         fs::remove_all(dataDir_);
         fs::create_directories(dataDir_);
-        Application::ResetForTests();
-        InputFeed::Reset();
         EngineConfig c;
         c.dataDir = dataDir_;
         c.seed = 7;
@@ -43,6 +42,8 @@ protected:
         engine_ = std::make_unique<Engine>(c);
         RegisterGameScenes();
         DesktopConfig dc;
+        dc.window.width = WindowWidth();
+        dc.window.height = WindowHeight();
         dc.audio = false;
         dc.input.deviceInput = false;  // only what the test feeds
         std::string error;
@@ -54,6 +55,9 @@ protected:
         desktop_.reset();
         engine_.reset();
     }
+
+    virtual int WindowWidth() const { return 1280; }
+    virtual int WindowHeight() const { return 720; }
 
     void Frames(int n) { engine_->RunFrames(n); }
 
@@ -121,9 +125,9 @@ protected:
     }
 
     // Not one flat colour: many distinct colours and some spread of brightness.
-    static void ExpectNotBlank(const RgbaImage& img) {
-        ASSERT_EQ(img.width, 1280);
-        ASSERT_EQ(img.height, 720);
+    void ExpectNotBlank(const RgbaImage& img) const {
+        ASSERT_EQ(img.width, WindowWidth());
+        ASSERT_EQ(img.height, WindowHeight());
         std::set<int> colours;
         double sum = 0, sum2 = 0;
         int n = 0;
@@ -238,6 +242,111 @@ TEST_F(RenderScenes, LevelThreeWithTheExcavatorToolControls) {
     EXPECT_EQ(Find("RacePressed"), nullptr) << "the driving pedals make way for the tools";
     ExpectDrawnInRect(img, "ExcavatorStickLeft", {{0.5f, 0.08f}, {0.08f, 0.5f}});
     ExpectDrawnInRect(img, "ExcavatorStickRight", {{0.5f, 0.08f}, {0.92f, 0.5f}});
+}
+
+// A 4:3 window, the narrowest the game is laid out for.
+class RenderScenesFourByThree : public RenderScenes {
+protected:
+    int WindowWidth() const override { return 800; }
+    int WindowHeight() const override { return 600; }
+};
+
+TEST_F(RenderScenesFourByThree, TheToolHelpShowsItsCloseOverTheMiniMap) {
+    Prefs::SetInt("levelno", 2);  // a level with the mini-map, in the corner the close sits in
+    engine_->Start(kGameScene);
+    Frames(10);
+    Click("ObjectiveOk");
+    Click("SwitchSteer2");
+    Click("SwitchControls");
+    Frames(3);
+    RgbaImage img = Shoot("game_tool_help_800x600");
+    ExpectNotBlank(img);
+    SceneObject* close = Find("HelpScreenCross");
+    ASSERT_TRUE(close);
+    Rect r = RectOf(close)->ScreenRect();
+    EXPECT_GE(r.x, 0);
+    EXPECT_LE(r.x + r.width, 800.0f);
+    EXPECT_LE(r.y + r.height, 600.0f);
+    // The cross's strokes, where its rectangle says.
+    ExpectDrawnInRect(img, "HelpScreenCross", {{0.5f, 0.5f}, {0.3f, 0.3f}, {0.7f, 0.7f}, {0.3f, 0.7f}, {0.7f, 0.3f}});
+}
+
+// Pixels inside a rectangle that are nearly white, as the buttons' labels are drawn.
+int WhitePixelsIn(const RgbaImage& img, Rect r) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+            if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+            const uint8_t* p = img.At(x, img.height - 1 - y);
+            n += p[0] > 200 && p[1] > 200 && p[2] > 200;
+        }
+    return n;
+}
+
+TEST_F(RenderScenes, TiltSteeringMovesTheBrakeWithItsLabel) {
+    Prefs::SetInt("levelno", 1);
+    engine_->Start(kGameScene);
+    Frames(10);
+    Click("ObjectiveOk");
+    Click("SwitchSteer3");
+    Frames(3);
+    RgbaImage img = Shoot("game_tilt");
+    ExpectNotBlank(img);
+    SceneObject* brake = Find("BreakPressed");
+    ASSERT_TRUE(brake);
+    Rect r = RectOf(brake)->ScreenRect();
+    EXPECT_LT(r.x, 100.0f) << "tilt steering puts the brake at the bottom left";
+    ExpectDrawnInRect(img, "BreakPressed", {{0.08f, 0.15f}, {0.92f, 0.85f}});
+    // "BRAKE" is drawn inside the button, and nowhere left of it at the screen's edge.
+    EXPECT_GT(WhitePixelsIn(img, {r.x + 4, r.y + 4, r.width - 8, r.height - 8}), 40);
+    EXPECT_EQ(WhitePixelsIn(img, {0, r.y, r.x - 2, r.height}), 0);
+}
+
+TEST_F(RenderScenes, AtSpeedTheRevNeedleStandsOnTheDialsScale) {
+    Prefs::SetInt("levelno", 1);
+    engine_->Start(kGameScene);
+    Frames(10);
+    Click("ObjectiveOk");
+    Click("SwitchSteer2");
+    SceneObject* go = Find("RacePressed");
+    ASSERT_TRUE(go);
+    InputFeed::SetMousePosition(RectOf(go)->ScreenCenter());
+    InputFeed::SetMouseButton(0, true);
+    Frames(150);
+    RgbaImage img = Shoot("game_gauges_at_speed");
+    InputFeed::SetMouseButton(0, false);
+    ExpectNotBlank(img);
+    auto* gui = [] {
+        SceneObject* g = Find("Gauges");
+        return g ? g->GetComponent<GUIController>() : nullptr;
+    }();
+    ASSERT_TRUE(gui);
+    EXPECT_GT(gui->Rpm(), gui->maxRpm * 0.25f) << "the engine is working";
+    EXPECT_GT(gui->Speed(), 5);
+    SceneObject* dial = Find("Dial");
+    SceneObject* needle = Find("NeedleImage");
+    ASSERT_TRUE(dial && needle);
+    Rect d = RectOf(dial)->ScreenRect();
+    Vec2 c = d.Center();
+    Rect local = RectOf(needle)->LocalRect();
+    Vec3 tip = needle->transform.TransformPoint({local.x + local.width * 0.5f, local.y + local.height, 0});
+    Vec2 v{tip.x - c.x, tip.y - c.y};
+    float radius = d.width * 0.5f;
+    // On the ticks, and pointing where the revs say on the drawn scale (not into its open bottom).
+    EXPECT_GT(v.Length(), radius * 0.6f);
+    EXPECT_LT(v.Length(), radius * 0.9f);
+    float angle = std::atan2(v.y, v.x) * kRad2Deg;
+    EXPECT_FALSE(angle < -45.0f && angle > -135.0f) << angle;
+    float want = gui->NeedleAngle(gui->Rpm());
+    float diff = std::remainder(angle - want, 360.0f);
+    EXPECT_NEAR(diff, 0.0f, 3.0f);
+    // The needle is drawn there: red half-way along it, the dial's dark backing opposite.
+    Vec2 dir{v.x / v.Length(), v.y / v.Length()};
+    Rgb on = At(img, c.x + dir.x * radius * 0.45f, c.y + dir.y * radius * 0.45f);
+    EXPECT_GT(on.r, 0.6f);
+    EXPECT_LT(on.g, 0.4f);
+    Rgb off = At(img, c.x - dir.x * radius * 0.45f, c.y - dir.y * radius * 0.45f);
+    EXPECT_LT(off.r - off.g, 0.2f);
 }
 
 }  // namespace

@@ -259,7 +259,8 @@ unsigned GLRenderer::UploadTexture(const std::string& name, const TextureImage& 
     int wrap = img.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // The nearest mip level: blending two levels costs a second lookup a pixel and does not show.
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::GenerateMipmap(GL_TEXTURE_2D);
     textures_[name] = id;
@@ -317,7 +318,8 @@ void GLRenderer::SceneUnloading(Scene&) {
 }
 
 void GLRenderer::DrawSky(const Mat4& viewProj) {
-    gl::Disable(GL_DEPTH_TEST);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_FALSE);
     gl::UseProgram(sky_.id);
     gl::UniformMatrix4fv(sky_.U("uInverseViewProj"), 1, GL_FALSE, Inverse(viewProj).m);
@@ -359,7 +361,7 @@ void GLRenderer::SetLighting(Program& p, const Mat4& viewProj) {
     gl::Uniform4fv(p.U("uPointColor"), SceneView::kMaxPointLights, col);
 }
 
-void GLRenderer::DrawMeshes(const Mat4& viewProj) {
+void GLRenderer::DrawMeshes(const Mat4& viewProj, bool translucent) {
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     // Generated meshes are not wound one way throughout, so both faces are drawn.
@@ -367,19 +369,17 @@ void GLRenderer::DrawMeshes(const Mat4& viewProj) {
     SetLighting(mesh_, viewProj);
     gl::Uniform1i(mesh_.U("uTexture"), 0);
     gl::ActiveTexture(GL_TEXTURE0);
-
-    // Opaque first, then the see-through ones (water) with blending and no depth writes.
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) {
-            gl::Enable(GL_BLEND);
-            gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            gl::DepthMask(GL_FALSE);
-        }
+    if (translucent) {
+        gl::Enable(GL_BLEND);
+        gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl::DepthMask(GL_FALSE);
+    }
+    {
         for (const DrawItem& item : view_.items) {
             static const Material kDefault;
             const Material& mat = item.material ? *item.material : kDefault;
-            bool translucent = mat.color.a < 0.999f || (!mat.texture.empty() && mat.texture == "water");
-            if (translucent != (pass == 1)) continue;
+            bool seeThrough = mat.color.a < 0.999f || (!mat.texture.empty() && mat.texture == "water");
+            if (seeThrough != translucent) continue;
             GpuMesh* g = Upload(item.mesh);
             if (!g || g->indexCount == 0) continue;
             gl::UniformMatrix4fv(mesh_.U("uModel"), 1, GL_FALSE, item.model.m);
@@ -448,9 +448,12 @@ void GLRenderer::Draw() {
     if (view_.camera.orthographic) gl::ClearColor(kMapGround.r, kMapGround.g, kMapGround.b, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     fogDensity_ = view_.camera.orthographic ? 0.0f : kFogDensity;
-    if (!view_.camera.orthographic) DrawSky(viewProj);
+    // Near to far, so the depth test spares the pixels behind: the machines, the ground, then the
+    // sky on the far plane where nothing else was drawn; see-through surfaces last.
+    DrawMeshes(viewProj, false);
     DrawTerrain(viewProj);
-    DrawMeshes(viewProj);
+    if (!view_.camera.orthographic) DrawSky(viewProj);
+    DrawMeshes(viewProj, true);
 
     worldSprites_->Clear();
     if (particleHook_) stats_.particles = particleHook_(*worldSprites_, view_.camera);
@@ -504,8 +507,9 @@ void GLRenderer::DrawMapView(const MapView& m) {
     view_.camera = m.camera;
     // Map units run -1..1 across each side of the rectangle, so the view is square.
     const Mat4 vp = m.camera.Projection(1.0f) * m.camera.ViewMatrix();
+    DrawMeshes(vp, false);
     DrawTerrain(vp);
-    DrawMeshes(vp);
+    DrawMeshes(vp, true);
     gl::Disable(GL_SCISSOR_TEST);
     DrawMarkers(m.markers, m.x, m.y, m.width, m.height, 1.0f);
     view_.camera = main;

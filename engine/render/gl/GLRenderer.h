@@ -10,6 +10,7 @@
 
 #include "engine/render/gl/RenderBackend.h"
 #include "engine/render/gl/SceneView.h"
+#include "engine/terrain/TerrainData.h"
 
 namespace pg {
 
@@ -20,6 +21,7 @@ struct RenderStats {
     size_t cachedMeshes = 0;
     int particles = 0;
     int terrainChunksUploaded = 0;  // this frame
+    long terrainTexelsBaked = 0;    // this frame, of the chunks' colour images
 };
 
 class SpriteBatch;
@@ -77,11 +79,14 @@ private:
     bool Compile(Program& p, const char* vs, const char* fs, std::string& error, const char* fsPrefix = nullptr);
     void SetLighting(Program& p, const Mat4& viewProj);
     void DrawTerrain(const Mat4& viewProj);
+    void BakeChunk(int ci, int cj, RectInt texels);
+    void RebakePaint(RectInt patch);
     bool EnsureTarget(std::string& error);
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
     unsigned Texture(const std::string& name);
     void DrawSky(const Mat4& viewProj);
-    void DrawMeshes(const Mat4& viewProj);
+    // The opaque meshes, or the see-through ones (blended, no depth writes).
+    void DrawMeshes(const Mat4& viewProj, bool translucent);
     void DrawSprites(const SpriteBatch& batch, const Mat4& viewProj, bool depthTest);
     unsigned UploadTexture(const std::string& name, const TextureImage& image);
     void PurgeDeadMeshes();
@@ -100,6 +105,7 @@ private:
         void operator()(TerrainGpu* t) const;  // in GLTerrain.cpp, which knows the type
     };
     std::unique_ptr<TerrainGpu, TerrainGpuDeleter> terrainGpu_;
+    std::vector<uint8_t> bakeTexels_;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<std::string, unsigned> textures_;
     SceneView view_;

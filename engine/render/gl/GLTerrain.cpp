@@ -1,10 +1,11 @@
-// The terrain pass: the height map drawn as a grid of chunks, every second sample, blended
-// between its layers by the splat map. A height or paint write re-uploads only the chunks and the
-// texels it touched.
+// The terrain pass: the height map drawn as a grid of chunks, every second sample, each chunk with
+// its own colour image baked from the splat layers when it is first seen. A height write
+// re-uploads only the chunks it touched; a paint write re-bakes only the texels it can reach.
 #include <algorithm>
 #include <cmath>
 
 #include "engine/platform/GL.h"
+#include "engine/render/TerrainBake.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/terrain/Terrain.h"
 
@@ -14,6 +15,9 @@ namespace {
 constexpr int kStep = 2;          // samples between two drawn vertices
 constexpr int kChunkCells = 16;   // drawn cells along a chunk's side
 constexpr float kLayerTile = 8.0f;  // metres a layer texture covers
+// Texels along a chunk's colour image: half the layer textures' own density, which is what
+// their mipmaps show from the usual camera distance, at a quarter of the memory.
+constexpr int kBakeTexels = 128;
 }  // namespace
 
 struct GLRenderer::TerrainGpu {
@@ -25,17 +29,19 @@ struct GLRenderer::TerrainGpu {
         unsigned vao = 0, vbo = 0, ebo = 0;
         int indexCount = 0;
         Vec3 min, max;  // local bounds, for culling
+        unsigned colour = 0;  // made when the chunk is first drawn
     };
     std::vector<Chunk> grid;
-    unsigned splat = 0;
+    std::unique_ptr<TerrainColourBake> bake;
+    std::string layerKey;
     ~TerrainGpu() {
         if (!gl::Loaded()) return;
         for (auto& c : grid) {
             gl::DeleteBuffers(1, &c.vbo);
             gl::DeleteBuffers(1, &c.ebo);
             gl::DeleteVertexArrays(1, &c.vao);
+            if (c.colour) gl::DeleteTextures(1, &c.colour);
         }
-        if (splat) gl::DeleteTextures(1, &splat);
     }
 };
 
@@ -85,23 +91,12 @@ void BuildChunkVertices(const TerrainData& d, int cells, int ci, int cj, std::ve
             float hl = VertexHeight(d, std::max(i - 1, 0), j), hr = VertexHeight(d, std::min(i + 1, cells), j);
             float hd = VertexHeight(d, i, std::max(j - 1, 0)), hu = VertexHeight(d, i, std::min(j + 1, cells));
             Vec3 nrm = Vec3{(hl - hr) / (2 * dx), 1.0f, (hd - hu) / (2 * dz)}.Normalized();
-            v.insert(v.end(), {i * dx, h, j * dz, nrm.x, nrm.y, nrm.z, static_cast<float>(i) / cells, static_cast<float>(j) / cells});
+            // Texture coordinates across the chunk's own colour image.
+            const float u = static_cast<float>(i - i0) / kChunkCells, w = static_cast<float>(j - j0) / kChunkCells;
+            v.insert(v.end(), {i * dx, h, j * dz, nrm.x, nrm.y, nrm.z, u, w});
             lo = {std::min(lo.x, i * dx), std::min(lo.y, h), std::min(lo.z, j * dz)};
             hi = {std::max(hi.x, i * dx), std::max(hi.y, h), std::max(hi.z, j * dz)};
         }
-}
-
-std::vector<uint8_t> SplatTexels(const TerrainData& d, int x0, int y0, int w, int h) {
-    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4, 0);
-    const int cols = d.AlphamapWidth(), layers = d.AlphamapLayers();
-    const auto& a = d.AlphaArray();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int k = 0; k < std::min(layers, 4); ++k) {
-                float wgt = a[(static_cast<size_t>(y0 + y) * cols + (x0 + x)) * layers + k];
-                out[(static_cast<size_t>(y) * w + x) * 4 + k] = static_cast<uint8_t>(std::clamp(wgt, 0.0f, 1.0f) * 255.0f + 0.5f);
-            }
-    return out;
 }
 
 }  // namespace
@@ -144,15 +139,6 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj) {
                 c.indexCount = static_cast<int>(idx.size());
             }
         gl::BindVertexArray(0);
-        gl::GenTextures(1, &g.splat);
-        gl::BindTexture(GL_TEXTURE_2D, g.splat);
-        auto texels = SplatTexels(d, 0, 0, d.AlphamapWidth(), d.AlphamapHeight());
-        gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, d.AlphamapWidth(), d.AlphamapHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         d.TakeDirtyHeights();
         d.TakeDirtyAlphamaps();
         stats_.terrainChunksUploaded += static_cast<int>(g.grid.size());
@@ -173,17 +159,24 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj) {
                 stats_.terrainChunksUploaded++;
             }
     }
-    RectInt paint = d.TakeDirtyAlphamaps();
-    if (!paint.Empty()) {
-        int x0 = std::clamp(paint.x, 0, d.AlphamapWidth()), y0 = std::clamp(paint.y, 0, d.AlphamapHeight());
-        int w = std::min(paint.width, d.AlphamapWidth() - x0), h = std::min(paint.height, d.AlphamapHeight() - y0);
-        if (w > 0 && h > 0) {
-            auto texels = SplatTexels(d, x0, y0, w, h);
-            gl::BindTexture(GL_TEXTURE_2D, g.splat);
-            gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            gl::TexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        }
+    // A new look for a layer re-bakes every chunk as it is next drawn.
+    std::string key = TerrainColourBake::LayerKey(terrain->layerMaterials);
+    const Vec3 origin = terrain->GetTransform().Position();
+    if (!g.bake || key != g.layerKey || g.bake->Layout().originX != origin.x || g.bake->Layout().originZ != origin.z) {
+        TerrainBakeLayout layout;
+        layout.chunkExtentX = d.Size().x / cells * kChunkCells;
+        layout.chunkExtentZ = d.Size().z / cells * kChunkCells;
+        layout.texels = kBakeTexels;
+        layout.layerTile = kLayerTile;
+        layout.originX = origin.x;
+        layout.originZ = origin.z;
+        g.bake = std::make_unique<TerrainColourBake>(layout, terrain->layerMaterials);
+        g.layerKey = std::move(key);
+        for (auto& c : g.grid)
+            if (c.colour) gl::DeleteTextures(1, &c.colour), c.colour = 0;
     }
+    RectInt paint = d.TakeDirtyAlphamaps();
+    if (!paint.Empty()) RebakePaint(paint);
 
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
@@ -193,34 +186,55 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj) {
     gl::UniformMatrix4fv(terrain_.U("uModel"), 1, GL_FALSE, model.m);
     gl::UniformMatrix4fv(terrain_.U("uNormalMatrix"), 1, GL_FALSE, Mat4::Rotation(terrain->GetTransform().Rotation()).m);
     gl::Uniform4f(terrain_.U("uUvTransform"), 1, 1, 0, 0);
-    gl::Uniform1f(terrain_.U("uTile"), kLayerTile);
-    float colors[16] = {};
     gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, g.splat);
-    gl::Uniform1i(terrain_.U("uSplat"), 0);
-    static const char* kLayerNames[4] = {"uLayer0", "uLayer1", "uLayer2", "uLayer3"};
-    for (int k = 0; k < 4; ++k) {
-        const Material* m = k < static_cast<int>(terrain->layerMaterials.size()) ? terrain->layerMaterials[k].get() : nullptr;
-        if (m) {
-            colors[k * 4] = m->color.r, colors[k * 4 + 1] = m->color.g, colors[k * 4 + 2] = m->color.b, colors[k * 4 + 3] = 1;
-        } else if (k == 0) {
-            colors[0] = 0.4f, colors[1] = 0.55f, colors[2] = 0.3f, colors[3] = 1;  // bare ground
-        }
-        gl::ActiveTexture(GL_TEXTURE1 + k);
-        gl::BindTexture(GL_TEXTURE_2D, Texture(m ? m->texture : "white"));
-        gl::Uniform1i(terrain_.U(kLayerNames[k]), 1 + k);
-    }
-    gl::Uniform4fv(terrain_.U("uLayerColor"), 4, colors);
+    gl::Uniform1i(terrain_.U("uColour"), 0);
     const Mat4 mvp = viewProj * model;
-    for (auto& c : g.grid) {
+    for (int k = 0; k < static_cast<int>(g.grid.size()); ++k) {
+        auto& c = g.grid[k];
         if (OutsideView(mvp, c.min, c.max)) continue;
+        if (!c.colour) BakeChunk(k % g.chunks, k / g.chunks, {0, 0, kBakeTexels, kBakeTexels});
+        gl::BindTexture(GL_TEXTURE_2D, c.colour);
         gl::BindVertexArray(c.vao);
         gl::DrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);
         stats_.drawCalls++;
         stats_.triangles += c.indexCount / 3;
     }
     gl::BindVertexArray(0);
-    gl::ActiveTexture(GL_TEXTURE0);
+}
+
+// Bakes texels `rect` of chunk (ci, cj) and uploads them, making its image on first use.
+void GLRenderer::BakeChunk(int ci, int cj, RectInt rect) {
+    auto& g = *terrainGpu_;
+    const TerrainData* d = g.raw;
+    auto& c = g.grid[static_cast<size_t>(cj) * g.chunks + ci];
+    if (!c.colour) {
+        rect = {0, 0, kBakeTexels, kBakeTexels};
+        gl::GenTextures(1, &c.colour);
+        gl::BindTexture(GL_TEXTURE_2D, c.colour);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kBakeTexels, kBakeTexels, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // One mip level a sample: the blend between two levels does not show on the ground.
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    g.bake->Bake(*d, ci, cj, rect, bakeTexels_);
+    gl::BindTexture(GL_TEXTURE_2D, c.colour);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexSubImage2D(GL_TEXTURE_2D, 0, rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, bakeTexels_.data());
+    gl::GenerateMipmap(GL_TEXTURE_2D);
+    stats_.terrainTexelsBaked += static_cast<long>(rect.width) * rect.height;
+}
+
+// Re-bakes, in the chunks already made, only the texels a paint write can have changed.
+void GLRenderer::RebakePaint(RectInt patch) {
+    auto& g = *terrainGpu_;
+    for (int cj = 0; cj < g.chunks; ++cj)
+        for (int ci = 0; ci < g.chunks; ++ci) {
+            if (!g.grid[static_cast<size_t>(cj) * g.chunks + ci].colour) continue;
+            RectInt texels = g.bake->TexelsTouched(*g.raw, ci, cj, patch);
+            if (!texels.Empty()) BakeChunk(ci, cj, texels);
+        }
 }
 
 }  // namespace pg

@@ -64,36 +64,26 @@ void main() {
 }
 )";
 
-// The terrain: up to four layers blended by the splat map, each tiled over the ground.
+// The terrain: each chunk's colour image, baked from its splat layers.
 inline constexpr const char* kTerrainFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-uniform sampler2D uSplat;
-uniform sampler2D uLayer0;
-uniform sampler2D uLayer1;
-uniform sampler2D uLayer2;
-uniform sampler2D uLayer3;
-uniform vec4 uLayerColor[4];
-uniform float uTile;
+uniform sampler2D uColour;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec4 w = texture(uSplat, vUv);
-    w /= max(w.r + w.g + w.b + w.a, 0.0001);
-    vec2 t = vWorld.xz / uTile;
-    vec3 base = w.r * uLayerColor[0].rgb * texture(uLayer0, t).rgb + w.g * uLayerColor[1].rgb * texture(uLayer1, t).rgb +
-                w.b * uLayerColor[2].rgb * texture(uLayer2, t).rgb + w.a * uLayerColor[3].rgb * texture(uLayer3, t).rgb;
-    oColor = vec4(Shade(base, normalize(vNormal), vWorld), 1.0);
+    oColor = vec4(Shade(texture(uColour, vUv).rgb, normalize(vNormal), vWorld), 1.0);
 }
 )";
 
-// A full-screen triangle whose colour follows the direction of the view ray.
+// A full-screen triangle on the far plane, drawn after the opaque scene: only the pixels nothing
+// covers are shaded. Its colour follows the direction of the view ray.
 inline constexpr const char* kSkyVertex = R"(
 out vec2 vClip;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vClip = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 

@@ -1,5 +1,6 @@
 #pragma once
-// A small JSON writer for the script driver's dump: one line, keys in insertion order.
+// The game's JSON writer (the script driver's dump, the analytics queue): one line, keys in
+// insertion order, fractional numbers to six significant digits.
 #include <cmath>
 #include <cstdio>
 #include <string>

@@ -50,11 +50,11 @@ protected:
     static void Reset() {
         Constants::isSteeringWheel = Constants::isSteerButton = Constants::isSteertilt = false;
         SteeringWheelScript::wheelAngle = 0;
-        Screen::SetSize(1280, 720);
     }
     // The level's objective dismissed and a steering mode chosen, as a player starts.
     void Play(int level, int steering = 2) {
         engine = std::make_unique<Engine>();
+        Screen::SetSize(1280, 720);
         RegisterGameScenes();
         Prefs::SetInt("levelno", level);
         engine->Start(kGameScene);

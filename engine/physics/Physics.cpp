@@ -44,6 +44,13 @@ std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float m
     return w->RaycastAll({origin, direction, maxDistance, layerMask, ResolveTriggers(triggers), nullptr});
 }
 
+std::vector<Collider*> Physics::OverlapBox(Vec3 centre, Vec3 halfExtents, Quat rotation, int layerMask,
+                                           QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = ActiveWorld();
+    if (!w) return {};
+    return w->OverlapBox({centre, halfExtents, rotation, layerMask, ResolveTriggers(triggers)});
+}
+
 void Physics::SyncTransforms() {
     if (PhysicsWorld* w = ActiveWorld()) w->SyncTransforms();
 }

@@ -49,6 +49,11 @@ public:
                                               int layerMask = kDefaultRaycastLayers,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
+    // Every collider a box overlaps, each once; touching is not overlapping.
+    static std::vector<Collider*> OverlapBox(Vec3 centre, Vec3 halfExtents, Quat rotation = Quat::Identity(),
+                                             int layerMask = kDefaultRaycastLayers,
+                                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
     // Queries see transforms as of the last physics step; this brings in what code moved since
     // (on the active scene's world).
     static void SyncTransforms();

@@ -44,6 +44,15 @@ struct RayQuery {
     const RigidBody* ignoreBody = nullptr;
 };
 
+// What a world box overlap test looks for.
+struct BoxQuery {
+    Vec3 centre;
+    Vec3 halfExtents;
+    Quat rotation = Quat::Identity();
+    int layerMask = kDefaultRaycastLayers;
+    bool hitTriggers = false;
+};
+
 class PhysicsWorld {
 public:
     PhysicsWorld();
@@ -66,6 +75,8 @@ public:
     bool Raycast(const RayQuery& query, RaycastHit& hit);
     // One hit per collider, nearest first.
     std::vector<RaycastHit> RaycastAll(const RayQuery& query);
+    // Every collider the box overlaps (touching is not overlapping), each once.
+    std::vector<Collider*> OverlapBox(const BoxQuery& query);
 
     Vec3 Gravity() const;
 

@@ -19,8 +19,13 @@ void AddMachineViewPoints(Scene& s, SceneObject* m, float cameraHeight) {
 void BuildMachines(Scene& s) {
     SceneObject* vm = s.Create("VehicleManager");
     vm->AddComponent<VehicleManager>();
-    BuildDumperTruck(s, vm, {122.0f, 6.05f, 100.0f});
-    BuildExcavator(s, vm, {134.0f, 6.05f, 100.0f})->SetActive(false);
+    // Where free mode starts them (no level places them): at the top of level 3's road, facing
+    // down it, clear of the middle pond behind them.
+    const Quat downTheRoad = Quat::Euler(0, 180, 0);
+    BuildDumperTruck(s, vm, {126.0f, 6.05f, 96.0f})->transform.SetRotation(downTheRoad);
+    SceneObject* excavator = BuildExcavator(s, vm, {136.0f, 6.05f, 96.0f});
+    excavator->transform.SetRotation(downTheRoad);
+    excavator->SetActive(false);
 }
 
 void BuildManagers(Scene& s) {

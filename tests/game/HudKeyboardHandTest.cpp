@@ -80,7 +80,11 @@ protected:
         Press(k, false);
     }
     SceneObject* Control(const std::string& path) { return engine->ActiveScene()->Find("MainCanvas/" + path); }
-    bool Pressed(const std::string& path) { return Control(path)->GetComponent<Button>()->IsPressed(); }
+    bool Pressed(const std::string& path) {
+        SceneObject* c = Control(path);
+        EXPECT_TRUE(c) << "no control " << path;
+        return c && c->GetComponent<Button>()->IsPressed();
+    }
 
     std::unique_ptr<Engine> engine;
     Generic_UI_Controllers* ops = nullptr;
@@ -102,6 +106,23 @@ TEST_F(KeyboardHandTest, TheReadmeListsTheKeysOfTheTable) {
     EXPECT_EQ(readme.substr(a, b - a), "\n" + KeyboardHand::KeyListMarkdown() + "\n")
         << "write this between the markers:\n\n"
         << KeyboardHand::KeyListMarkdown();
+}
+
+// Each control and operation of the table is looked up when the scene starts; a renamed control
+// would leave its keys dead, and is reported.
+TEST_F(KeyboardHandTest, EveryControlTheTableNamesIsInTheGameScene) {
+    for (int level : {1, 2}) {
+        LogCapture log;
+        Play(level);
+        EXPECT_EQ(log.Count("keyboard:"), 0u) << "level " << level;
+        engine.reset();
+    }
+    LogCapture log;
+    Play(1);
+    SceneObject* go = Control("VehicleControls/RacePressed");
+    go->SetName("Renamed");
+    Find<KeyboardHand>()->OnStart();
+    EXPECT_EQ(log.Count("keyboard: no MainCanvas/VehicleControls/RacePressed"), 1u);
 }
 
 TEST_F(KeyboardHandTest, DrivingKeysHoldTheShownPedalsAndTheBrake) {
@@ -176,6 +197,8 @@ TEST_F(KeyboardHandTest, ToolKeysLeaveTheTruckBodyAloneWhileTheDrivingControlsAr
         EXPECT_TRUE(body->dumperSand->ActiveSelf());
     }
     EXPECT_FALSE(Control("GameFailDialoge")->ActiveSelf());
+    Tap(Key::F, 0.1f);
+    EXPECT_FALSE(Find<ExcavatorScript>()->opened) << "the excavator's door is not the truck's";
 
     // With the tool controls shown, I works the truck's stick and tips the body.
     ops->SwitchControls();
@@ -195,8 +218,25 @@ TEST_F(KeyboardHandTest, ExcavatorToolKeysWorkTheSticksTheArrowsDriveModeAndTheD
     Play(2);
     auto* tracks = Find<ExcavatorScript>();
     ASSERT_TRUE(tracks);
+    // The driving panel shows the excavator's own drive buttons: the driving keys hold them.
+    struct Drive {
+        pg::Key key;
+        const char* control;
+        bool* flag;
+    };
+    for (Drive d : {Drive{Key::W, "VehicleControls/ExcavatorDrive/ExcavatorForward", &tracks->Drive},
+                    Drive{Key::Down, "VehicleControls/ExcavatorDrive/ExcavatorBack", &tracks->Reverse},
+                    Drive{Key::A, "VehicleControls/ExcavatorDrive/ExcavatorLeft", &tracks->rightTurn},
+                    Drive{Key::Right, "VehicleControls/ExcavatorDrive/ExcavatorRight", &tracks->leftTurn}}) {
+        SCOPED_TRACE(d.control);
+        Press(d.key, true);
+        EXPECT_TRUE(Pressed(d.control));
+        EXPECT_TRUE(*d.flag);
+        Press(d.key, false);
+        EXPECT_FALSE(*d.flag);
+    }
     Tap(Key::F, 0.1f);
-    EXPECT_FALSE(tracks->opened) << "no excavator controls shown yet (the driving panel)";
+    EXPECT_TRUE(tracks->opened) << "the excavator's controls are shown";
     ops->SwitchControls();
     ops->HelpScreenCross();
     Step();
@@ -225,7 +265,7 @@ TEST_F(KeyboardHandTest, ExcavatorToolKeysWorkTheSticksTheArrowsDriveModeAndTheD
     Tap(Key::Tab, 0.1f);
     EXPECT_EQ(tracks->InDriveMode, !mode);
     Tap(Key::F, 0.1f);
-    EXPECT_TRUE(tracks->opened);
+    EXPECT_FALSE(tracks->opened);
     EXPECT_EQ(VirtualAxes::GetAxis("Vertical1"), 0) << "F is not an axis key any more";
 }
 

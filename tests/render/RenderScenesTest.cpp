@@ -61,6 +61,15 @@ protected:
 
     void Frames(int n) { engine_->RunFrames(n); }
 
+    // The game scene at a level, past the controls named, clicked as a player would.
+    void PlayLevel(int level, std::initializer_list<const char*> clicks) {
+        Prefs::SetInt("levelno", level);
+        engine_->Start(kGameScene);
+        Frames(10);
+        for (const char* c : clicks) Click(c);
+        Frames(3);
+    }
+
     RgbaImage Shoot(const std::string& file) {
         std::string path = (fs::path(PG_RENDER_OUT) / (file + ".png")).string(), error;
         RgbaImage img;
@@ -252,13 +261,7 @@ protected:
 };
 
 TEST_F(RenderScenesFourByThree, TheToolHelpShowsItsCloseOverTheMiniMap) {
-    Prefs::SetInt("levelno", 2);  // a level with the mini-map, in the corner the close sits in
-    engine_->Start(kGameScene);
-    Frames(10);
-    Click("ObjectiveOk");
-    Click("SwitchSteer2");
-    Click("SwitchControls");
-    Frames(3);
+    PlayLevel(2, {"ObjectiveOk", "SwitchSteer2", "SwitchControls"});  // with the mini-map, where the close sits
     RgbaImage img = Shoot("game_tool_help_800x600");
     ExpectNotBlank(img);
     SceneObject* close = Find("HelpScreenCross");
@@ -284,12 +287,7 @@ int WhitePixelsIn(const RgbaImage& img, Rect r) {
 }
 
 TEST_F(RenderScenes, TiltSteeringMovesTheBrakeWithItsLabel) {
-    Prefs::SetInt("levelno", 1);
-    engine_->Start(kGameScene);
-    Frames(10);
-    Click("ObjectiveOk");
-    Click("SwitchSteer3");
-    Frames(3);
+    PlayLevel(1, {"ObjectiveOk", "SwitchSteer3"});
     RgbaImage img = Shoot("game_tilt");
     ExpectNotBlank(img);
     SceneObject* brake = Find("BreakPressed");
@@ -303,11 +301,7 @@ TEST_F(RenderScenes, TiltSteeringMovesTheBrakeWithItsLabel) {
 }
 
 TEST_F(RenderScenes, AtSpeedTheRevNeedleStandsOnTheDialsScale) {
-    Prefs::SetInt("levelno", 1);
-    engine_->Start(kGameScene);
-    Frames(10);
-    Click("ObjectiveOk");
-    Click("SwitchSteer2");
+    PlayLevel(1, {"ObjectiveOk", "SwitchSteer2"});
     SceneObject* go = Find("RacePressed");
     ASSERT_TRUE(go);
     InputFeed::SetMousePosition(RectOf(go)->ScreenCenter());

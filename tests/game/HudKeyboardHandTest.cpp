@@ -25,20 +25,10 @@
 #include "game/scenes/Scenes.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/SteeringWheelScript.h"
+#include "tests/game/FindComponent.h"
 
 namespace pg {
 namespace {
-
-template <typename T>
-T* Find() {
-    for (Scene* s : Engine::Get().LoadedScenes()) {
-        std::vector<Component*> comps;
-        s->CollectComponents(comps);
-        for (Component* c : comps)
-            if (auto* t = dynamic_cast<T*>(c); t && !c->IsDestroyed()) return t;
-    }
-    return nullptr;
-}
 
 class KeyboardHandTest : public ::testing::Test {
 protected:

@@ -883,16 +883,30 @@ TEST_F(HudTest, TheFrameTimeText) {
 TEST_F(HudTest, TheFrameTimeOverlaySmoothsAndSizesWithTheScreen) {
     Play(1, 1920, 1080);
     ops->ObjectiveOk();
-    auto* fps = engine->ActiveScene()->Create("fps")->AddComponent<FPSDisplay>();
+    // The scene's own display, hidden until F3.
+    SceneObject* display = SceneObject::Find("FrameRateDisplay");
+    ASSERT_TRUE(display);
+    auto* fps = display->GetComponent<FPSDisplay>();
+    ASSERT_TRUE(fps);
     engine->RunFrames(200);
+    auto shownLabel = [] {
+        const OverlayLabel* found = nullptr;
+        for (auto& l : Overlay::LastFrame())
+            if (l.text.find(" ms (") != std::string::npos) found = &l;
+        return found;
+    };
+    EXPECT_FALSE(shownLabel()) << "off by default";
+    InputFeed::SetKey(Key::F3, true);
+    engine->Step(1.0 / 60);
+    InputFeed::SetKey(Key::F3, false);
+    engine->RunFrames(3);
+    ASSERT_TRUE(fps->shown);
     EXPECT_NEAR(fps->deltaTime, 1.0f / 60, 1e-5f);
     float before = fps->deltaTime;
     engine->Step(1.0 / 30);
     EXPECT_NEAR(fps->deltaTime, before + (1.0f / 30 - before) * 0.1f, 1e-6f);
     engine->Step(1.0 / 60);
-    const OverlayLabel* label = nullptr;
-    for (auto& l : Overlay::LastFrame())
-        if (l.text.find(" ms (") != std::string::npos) label = &l;
+    const OverlayLabel* label = shownLabel();
     ASSERT_TRUE(label);
     EXPECT_EQ(label->style.fontSize, 64);
     EXPECT_EQ(label->rect.height, 21.0f);
@@ -902,6 +916,20 @@ TEST_F(HudTest, TheFrameTimeOverlaySmoothsAndSizesWithTheScreen) {
     Time::SetTimeScale(0);
     engine->RunFrames(30);
     EXPECT_LT(fps->deltaTime, before * 0.05f);
+    // F3 again hides it; and what it chose holds in the next scene.
+    Time::SetTimeScale(1);
+    InputFeed::SetKey(Key::F3, true);
+    engine->Step(1.0 / 60);
+    InputFeed::SetKey(Key::F3, false);
+    engine->RunFrames(3);
+    EXPECT_FALSE(shownLabel());
+    InputFeed::SetKey(Key::F3, true);
+    engine->Step(1.0 / 60);
+    InputFeed::SetKey(Key::F3, false);
+    SceneManager::LoadScene(kMainMenuScene);
+    engine->RunFrames(5);
+    EXPECT_EQ(SceneObject::Find("FrameRateDisplay"), display);
+    EXPECT_TRUE(shownLabel());
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/platform/Desktop.h"
-#include "engine/render/gl/Png.h"
+#include "engine/render/Png.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "game/vehicle/Gauges.h"

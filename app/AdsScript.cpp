@@ -66,7 +66,7 @@ void RegisterAdsScript() {
              double latency;
              ads::ViewerBehaviour v;
              if (!ParseFormat(a[1], f)) return std::string("unknown advert format ") + a[1] + "; " + usage;
-             if (!ScriptDriver::ParseNumber(a[2], fill) || fill < 0 || fill > 1) return "fill rate must be 0 to 1: " + a[2];
+             if (!ScriptDriver::ParseNumber(a[2], fill) || fill < 0 || fill > 1) return "fill rate must be a float from 0 to 1: " + a[2];
              if (!ScriptDriver::ParseNumber(a[3], latency) || latency < 0) return "not a latency in seconds: " + a[3];
              if (!ads::ParseViewer(a[4], v)) return "viewer must be watch, close or leave: " + a[4];
              return "";

@@ -15,6 +15,7 @@
 #include "game/machines/DumperToolWorking.h"
 #include "game/machines/DumperTruckTasks.h"
 #include "game/machines/ExcavatorDiging.h"
+#include "game/machines/ExcavatorScript.h"
 #include "game/machines/ExcavatorToolsWorking.h"
 
 namespace pg {
@@ -25,6 +26,14 @@ ExcavatorToolsWorking* Tools() {
 }
 ExcavatorDiging* Scoop() {
     return dynamic_cast<ExcavatorDiging*>(ScriptDriver::FindComponent(ExcavatorDiging::kTypeName));
+}
+ExcavatorScript* Tracks() {
+    return dynamic_cast<ExcavatorScript*>(ScriptDriver::FindComponent(ExcavatorScript::kTypeName));
+}
+std::optional<double> GroundGap() {
+    ExcavatorScript* e = Tracks();
+    std::optional<float> gap = e ? e->GroundGap() : std::nullopt;
+    return gap ? std::optional<double>(*gap) : std::nullopt;
 }
 DumperToolWorking* Tipper() {
     return dynamic_cast<DumperToolWorking*>(ScriptDriver::FindComponent(DumperToolWorking::kTypeName));
@@ -85,6 +94,8 @@ std::optional<double> ReadValue(const std::string& name) {
         ExcavatorDiging* d = Scoop();
         if (k == "sandShown") return d && d->sand ? (d->sand->ActiveSelf() ? 1 : 0) : std::optional<double>{};
         if (k == "fillingSand") return d ? std::optional<double>(d->fillingSand ? 1 : 0) : std::nullopt;
+        if (k == "groundGap") return GroundGap();
+        if (k == "trackBottom") return Tracks() ? std::optional<double>(Tracks()->TrackBottom()) : std::nullopt;
         if (!t) return std::nullopt;
         if (k == "bigArm") return Angles(t->bigArm).z;
         if (k == "smallArm") return Angles(t->smallArm).z;
@@ -167,6 +178,12 @@ void RegisterMachinesDump() {
         j.Key("hitPoint").Value(ExcavatorDiging::hitPoint);
         j.Key("sandShown").Value(d && d->sand && d->sand->ActiveSelf());
         j.Key("fillingSand").Value(d && d->fillingSand);
+        if (ExcavatorScript* e = Tracks()) j.Key("trackBottom").Value(e->TrackBottom());
+        j.Key("groundGap");
+        if (auto gap = GroundGap())
+            j.Value(*gap);
+        else
+            j.Null();
         j.EndObject();
     });
     ScriptDriver::AddDumpSection("dumperBody", [](JsonWriter& j) {

@@ -40,7 +40,7 @@ std::string Need(const std::vector<std::string>& a, size_t lo, size_t hi, const 
     return "";
 }
 
-// A frame count the run can step through, from a count or from seconds of game time.
+// The longest wait, in seconds, whose frames the frame counter can count.
 constexpr double kLongestWait = std::numeric_limits<int>::max() * ScriptDriver::kFrameDelta;
 
 std::string CompilePrefs(const std::vector<std::string>& a, Action& act) {
@@ -133,10 +133,10 @@ std::string CompileRaise(const std::vector<std::string>& a, Action& act) {
 // Every component type's operations are declared before main, so the name is checked here; the
 // component to call and an object argument are found in the running scene.
 std::string CompileCall(const std::vector<std::string>& a, Action& act) {
-    const char* usage = "usage: call TYPE.OPERATION [ARG]";
-    if (auto e = Need(a, 1, 2, "call TYPE.OPERATION [ARG]"); !e.empty()) return e;
+    const char* usage = "call TYPE.OPERATION [ARG]";
+    if (auto e = Need(a, 1, 2, usage); !e.empty()) return e;
     auto dot = a[0].find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == a[0].size()) return usage;
+    if (dot == std::string::npos || dot == 0 || dot + 1 == a[0].size()) return std::string("usage: ") + usage;
     std::string type = a[0].substr(0, dot), op = a[0].substr(dot + 1);
     const OpEntry* entry = OperationRegistry::Find(type, op);
     if (!entry) return "no operation " + op + " on " + type;
@@ -165,7 +165,7 @@ std::string CompileDump(const std::vector<std::string>& a, Action& act) {
     return "";
 }
 
-std::string Describe(const PrefsStore::Entry& e);
+std::string Describe(const PrefsStore::Entry& e) { return std::string(PrefsStore::Entry::TypeName(e.type)) + " " + e.ValueText(); }
 
 // The wanted value stays text: which conversion applies depends on the type the key holds then.
 std::string CompileExpectPref(const std::vector<std::string>& a, Action& act) {
@@ -292,8 +292,6 @@ std::string Compile(ScriptCommand& c) {
     return "unknown command " + c.verb;
 }
 
-std::string Describe(const PrefsStore::Entry& e) { return std::string(PrefsStore::Entry::TypeName(e.type)) + " " + e.ValueText(); }
-
 }  // namespace
 
 bool ScriptDriver::Tokenize(const std::string& line, std::vector<std::string>& words, std::string& error) {
@@ -360,22 +358,21 @@ std::optional<Script> ScriptDriver::Parse(const std::string& text, std::string& 
 
 ScriptDriver::ScriptDriver(Engine& engine, std::ostream& out, std::ostream& err) : engine_(engine), out_(out), err_(err) {}
 
-bool ScriptDriver::ParseNumber(const std::string& word, double& v) {
+namespace {
+// strtod or strtof over the whole word: a value the type cannot hold (1e39 or 1e-50 for a float)
+// is no number here.
+template <typename T>
+bool ParseWhole(const std::string& word, T& v, T (*convert)(const char*, char**)) {
     if (word.empty() || std::isspace(static_cast<unsigned char>(word[0]))) return false;
     char* end = nullptr;
     errno = 0;
-    v = std::strtod(word.c_str(), &end);
+    v = convert(word.c_str(), &end);
     return end == word.c_str() + word.size() && errno != ERANGE && std::isfinite(v);
 }
+}  // namespace
 
-// Read as a float directly: a value a float cannot hold (1e39, 1e-50) is no number here.
-bool ScriptDriver::ParseNumber(const std::string& word, float& v) {
-    if (word.empty() || std::isspace(static_cast<unsigned char>(word[0]))) return false;
-    char* end = nullptr;
-    errno = 0;
-    v = std::strtof(word.c_str(), &end);
-    return end == word.c_str() + word.size() && errno != ERANGE && std::isfinite(v);
-}
+bool ScriptDriver::ParseNumber(const std::string& word, double& v) { return ParseWhole(word, v, &std::strtod); }
+bool ScriptDriver::ParseNumber(const std::string& word, float& v) { return ParseWhole(word, v, &std::strtof); }
 
 bool ScriptDriver::ParseInt(const std::string& word, int& v) {
     auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);

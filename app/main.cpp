@@ -12,7 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Desktop.h"
 #include "engine/platform/UrlOpener.h"
-#include "engine/render/gl/RenderBackend.h"
+#include "engine/render/RenderBackend.h"
 #include "game/scenes/Scenes.h"
 
 namespace {
@@ -56,7 +56,6 @@ int main(int argc, char** argv) {
     config.seed = cl.seed;
     config.headless = cl.headless;
     if (cl.phone) config.platform = pg::RuntimePlatform::Android;
-    pg::Application::SetPlatform(config.platform);
     pg::Engine engine(config);
     pg::RegisterGameScenes();
 

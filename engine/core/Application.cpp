@@ -2,26 +2,20 @@
 
 #include <cctype>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace pg {
-namespace {
-struct AppState {
-    bool quit = false;
-    RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
-    Application::UrlOpener opener;
-};
-AppState& S() {
-    static AppState s;
-    return s;
-}
-}  // namespace
 
-void Application::Quit() { S().quit = true; }
-bool Application::QuitRequested() { return S().quit; }
-RuntimePlatform Application::Platform() { return S().platform; }
-void Application::SetPlatform(RuntimePlatform p) { S().platform = p; }
-bool Application::IsMobilePlatform() { return S().platform != RuntimePlatform::LinuxPlayer; }
+// Also reached from a signal handler, maybe before the engine exists or after it is gone: then
+// there is no run to stop.
+void Application::Quit() {
+    if (Engine::Exists()) Engine::Get().RequestQuit();
+}
+bool Application::QuitRequested() { return Engine::Get().QuitRequested(); }
+RuntimePlatform Application::Platform() { return Engine::Get().Platform(); }
+void Application::SetPlatform(RuntimePlatform p) { Engine::Get().SetPlatform(p); }
+bool Application::IsMobilePlatform() { return Platform() != RuntimePlatform::LinuxPlayer; }
 
 bool Application::IsAllowedUrl(const std::string& url) {
     auto colon = url.find(':');
@@ -58,15 +52,10 @@ bool Application::OpenURL(const std::string& url) {
         return false;
     }
     Log::Info("open url: " + url);
-    if (S().opener) S().opener(url);
+    if (const UrlOpener& opener = Engine::Get().Opener()) opener(url);
     return true;
 }
 
-void Application::SetUrlOpener(UrlOpener opener) { S().opener = std::move(opener); }
-
-void Application::ResetForTests() {
-    S().quit = false;
-    S().platform = RuntimePlatform::LinuxPlayer;
-}
+void Application::SetUrlOpener(UrlOpener opener) { Engine::Get().Opener() = std::move(opener); }
 
 }  // namespace pg

@@ -1,5 +1,5 @@
 #pragma once
-// Process-wide services: quitting, the platform kind and opening links.
+// Quitting, the platform kind and opening links, for the current engine.
 #include <functional>
 #include <string>
 
@@ -22,8 +22,6 @@ public:
     using UrlOpener = std::function<void(const std::string& url)>;
     static void SetUrlOpener(UrlOpener opener);
     static bool IsAllowedUrl(const std::string& url);
-
-    static void ResetForTests();
 };
 
 }  // namespace pg

@@ -7,10 +7,6 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
-#include "engine/input/VirtualAxes.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/services/Services.h"
 
 namespace pg {
 namespace {
@@ -18,18 +14,13 @@ Engine* g_engine = nullptr;
 constexpr int kMaxCallsPerFrame = 100000;
 }  // namespace
 
-Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), random_(config_.seed), platform_(config_.platform) {
     if (g_engine) {
         std::fprintf(stderr, "fatal: a second engine was created while one lives\n");
         std::abort();
     }
     g_engine = this;
-    Time::S() = {};
-    Random::Seed(config_.seed);
-    Application::ResetForTests();
-    Application::SetPlatform(config_.platform);
-    InputFeed::Reset();
-    VirtualAxes::Reset();
     if (config_.dataDir.empty())
         prefs_ = std::make_unique<PrefsStore>(std::filesystem::path{});
     else
@@ -39,11 +30,11 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
 
 Engine::~Engine() {
     if (!shutDown_) Shutdown();
-    // The advert networks' threads end with the engine.
-    ads::Services::EngineDestroyed();
     for (auto& r : routines_)
         if (r->handle) r->handle.destroy();
     routines_.clear();
+    // The advert networks' threads end here.
+    DestroyOwned();
     Prefs::Attach(nullptr);
     if (g_engine == this) g_engine = nullptr;
 }
@@ -59,7 +50,48 @@ Engine& Engine::Get() {
 bool Engine::Exists() { return g_engine != nullptr; }
 
 void Engine::AddModule(EngineModule* module) { modules_.push_back(module); }
+
+template <class F>
+void Engine::EachModule(F f) {
+    // A hook may make a module (first use) or remove one: only those present now and still
+    // present when their turn comes are called.
+    std::vector<EngineModule*> snapshot = modules_;
+    for (EngineModule* m : snapshot)
+        if (std::find(modules_.begin(), modules_.end(), m) != modules_.end()) f(*m);
+}
 void Engine::RemoveModule(EngineModule* module) { std::erase(modules_, module); }
+
+EngineModule& Engine::Adopt(const void* key, std::unique_ptr<EngineModule> module) {
+    EngineModule& m = *module;
+    owned_.emplace_back(key, std::move(module));
+    AddModule(&m);
+    return m;
+}
+
+EngineModule* Engine::FindOwned(const void* key) const {
+    for (auto& [k, m] : owned_)
+        if (k == key) return m.get();
+    return nullptr;
+}
+
+void Engine::DropOwned(const void* key) {
+    for (auto it = owned_.begin(); it != owned_.end(); ++it)
+        if (it->first == key) {
+            auto module = std::move(it->second);
+            owned_.erase(it);
+            RemoveModule(module.get());
+            return;
+        }
+}
+
+void Engine::DestroyOwned() {
+    // One at a time from the newest: a module's destructor may still reach the older ones.
+    while (!owned_.empty()) {
+        auto module = std::move(owned_.back().second);
+        owned_.pop_back();
+        RemoveModule(module.get());
+    }
+}
 
 // ---------------- scenes ----------------
 
@@ -100,7 +132,7 @@ void Engine::Start(int sceneIndex) {
     if (active_) UnloadScene(active_);
     active_ = std::move(scene);
     active_->Activate();
-    for (auto* m : modules_) m->SceneActivated(*active_);
+    EachModule([&](EngineModule& m) { m.SceneActivated(*active_); });
 }
 
 std::shared_ptr<AsyncLoad> Engine::RequestLoad(int index, bool async) {
@@ -148,12 +180,12 @@ void Engine::SwapInPending() {
     active_->Activate();
     load->op->progress_ = 1.0f;
     load->op->done_ = true;
-    for (auto* m : modules_) m->SceneActivated(*active_);
+    EachModule([&](EngineModule& m) { m.SceneActivated(*active_); });
     MarkComponentsDirty();
 }
 
 void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {
-    for (auto* m : modules_) m->SceneUnloading(*scene);
+    EachModule([&](EngineModule& m) { m.SceneUnloading(*scene); });
     scene->DestroyAll();
     scene.reset();
     std::erase_if(calls_, [](const Call& c) { return !c.target; });
@@ -214,25 +246,24 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunPhysicsStep() {
-    Time::S().inPhysics = true;
+    time_.inPhysics = true;
     std::vector<Component*> snap = LiveComponents();
     for (Component* c : snap)
         if (c->IsLive() && c->started_) c->OnPhysicsStep();
-    for (Scene* s : LoadedScenes())
-        if (PhysicsWorld* w = s->PhysicsIfAny()) w->Step(Time::kFixedDelta);
-    Time::S().inPhysics = false;
+    EachModule([](EngineModule& m) { m.PhysicsStep(); });
+    time_.inPhysics = false;
 }
 
 void Engine::Step(double realDelta) {
     if (shutDown_) return;
     if (!std::isfinite(realDelta) || realDelta < 0) realDelta = 0;
-    auto& t = Time::S();
+    auto& t = time_;
     t.frame++;
     t.real += realDelta;
     t.unscaledDelta = static_cast<float>(std::min(realDelta, static_cast<double>(Time::kMaxDelta)));
     t.delta = t.unscaledDelta * t.scale;
     t.now += t.delta;
-    InputFeed::BeginFrame(t.unscaledDelta);
+    EachModule([](EngineModule& m) { m.BeginFrame(); });
 
     RunStarts();
 
@@ -242,7 +273,7 @@ void Engine::Step(double realDelta) {
         RunPhysicsStep();
     }
 
-    for (auto* m : modules_) m->DeliverInput();
+    EachModule([&](EngineModule& m) { m.DeliverInput(); });
 
     {
         std::vector<Component*> snap = LiveComponents();
@@ -256,19 +287,19 @@ void Engine::Step(double realDelta) {
         for (Component* c : snap)
             if (c->IsLive() && c->started_) c->OnLateFrame();
     }
-    for (auto* m : modules_) m->Tweens();
+    EachModule([&](EngineModule& m) { m.Tweens(); });
     {
         std::vector<Component*> snap = LiveComponents();
         for (Component* c : snap)
             if (c->IsLive() && c->started_) c->OnOverlay();
     }
-    for (auto* m : modules_) m->Draw();
+    EachModule([&](EngineModule& m) { m.Draw(); });
 
     DestroyMarked();
     AdvanceLoad();
     PurgeDeadRoutines();
     prefs_->FlushWhenDue();
-    for (auto* m : modules_) m->EndFrame();
+    EachModule([&](EngineModule& m) { m.EndFrame(); });
 }
 
 void Engine::RunFrames(int frames, double frameDelta) {

@@ -1,15 +1,29 @@
 #pragma once
 // The frame loop. One Engine lives at a time; the app runs it on the real clock, tests step it
 // with exact frame times.
+//
+// The engine owns the state of a run: time, the random source, the quit request, the platform,
+// the link opener and, as modules made on first use (Own<T>), the input feed, the virtual axes, the screen size,
+// the physics settings, the tweens, the overlay and the services. Their static accessors
+// (Time::Now, Input::GetKey, Screen::Width...) reach the current engine: the one constructed last,
+// until it is destroyed. A fresh engine therefore starts from a fresh state, whatever ran before.
+//
+// Process-wide on purpose, because they are not state of a run:
+// - Log: start-up and exit write lines with no engine alive, and tests capture across engines.
+// - OperationRegistry: filled by static registration, the same table for every engine.
+// - Caches of generated data (textures, clips, fonts), which never change what the game does.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 
 namespace pg {
 
@@ -28,6 +42,10 @@ struct EngineConfig {
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
+    // Right after time advances, before anything of the frame runs.
+    virtual void BeginFrame() {}
+    // After the components' OnPhysicsStep, once per fixed step.
+    virtual void PhysicsStep() {}
     virtual void DeliverInput() {}
     virtual void Tweens() {}
     virtual void Draw() {}
@@ -44,6 +62,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The current engine; Get aborts when there is none.
     static Engine& Get();
     static bool Exists();
 
@@ -62,6 +81,35 @@ public:
 
     void AddModule(EngineModule* module);
     void RemoveModule(EngineModule* module);
+
+    // This engine's T, made on first use, joined to the frame hooks and destroyed with the engine
+    // (newest first).
+    template <class T>
+    T& Own() {
+        return Own<T>([] { return std::make_unique<T>(); });
+    }
+    template <class T, class Make>
+    T& Own(Make make) {
+        if (T* m = Find<T>()) return *m;
+        return static_cast<T&>(Adopt(&kModuleKey<T>, make()));
+    }
+    template <class T>
+    T* Find() const {
+        return static_cast<T*>(FindOwned(&kModuleKey<T>));
+    }
+    // Puts another T in place of this engine's one, which is destroyed.
+    template <class T>
+    T& Replace(std::unique_ptr<T> module) {
+        DropOwned(&kModuleKey<T>);
+        return static_cast<T&>(Adopt(&kModuleKey<T>, std::move(module)));
+    }
+
+    bool QuitRequested() const { return quitRequested_; }
+    void RequestQuit() { quitRequested_ = true; }
+    RuntimePlatform Platform() const { return platform_; }
+    void SetPlatform(RuntimePlatform p) { platform_ = p; }
+    std::mt19937& RandomSource() { return random_; }
+    Application::UrlOpener& Opener() { return urlOpener_; }
 
     PrefsStore& Prefs() { return *prefs_; }
 
@@ -89,6 +137,16 @@ public:
     std::vector<Scene*> LoadedScenes() const;
 
 private:
+    friend class Time;
+    template <class T>
+    static constexpr char kModuleKey = 0;
+    EngineModule& Adopt(const void* key, std::unique_ptr<EngineModule> module);
+    EngineModule* FindOwned(const void* key) const;
+    void DropOwned(const void* key);
+    void DestroyOwned();
+    template <class F>
+    void EachModule(F f);
+
     struct Call {
         Ref<Component> target;
         const Component* key;
@@ -126,7 +184,13 @@ private:
     const SceneDefinition* Definition(int index) const;
 
     EngineConfig config_;
+    Time::State time_;
+    std::mt19937 random_;
+    RuntimePlatform platform_;
+    bool quitRequested_ = false;
+    Application::UrlOpener urlOpener_;
     std::unique_ptr<PrefsStore> prefs_;
+    std::vector<std::pair<const void*, std::unique_ptr<EngineModule>>> owned_;
     std::vector<EngineModule*> modules_;
     std::vector<SceneDefinition> definitions_;
     std::unique_ptr<Scene> active_;

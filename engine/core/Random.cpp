@@ -2,12 +2,11 @@
 
 #include <random>
 
+#include "engine/core/Engine.h"
+
 namespace pg {
 namespace {
-std::mt19937& Gen() {
-    static std::mt19937 gen(12345u);
-    return gen;
-}
+std::mt19937& Gen() { return Engine::Get().RandomSource(); }
 }  // namespace
 
 void Random::Seed(uint32_t seed) { Gen().seed(seed); }

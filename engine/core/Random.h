@@ -1,5 +1,5 @@
 #pragma once
-// The game's one random source, seeded from the command line so runs can be replayed.
+// The game's one random source, the engine's, seeded from the command line so runs can be replayed.
 #include <cstdint>
 
 namespace pg {

@@ -2,14 +2,12 @@
 
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace pg {
 
-Time::State& Time::S() {
-    static State s;
-    return s;
-}
+Time::State& Time::S() { return Engine::Get().time_; }
 
 float Time::DeltaTime() { return S().inPhysics ? kFixedDelta : S().delta; }
 float Time::UnscaledDeltaTime() { return S().unscaledDelta; }

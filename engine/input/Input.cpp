@@ -6,7 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace pg {
 namespace {
@@ -101,10 +103,13 @@ struct State {
     std::set<std::string> warned;
 };
 
-State& S() {
-    static State s;
-    return s;
-}
+// The current engine's input; it latches at the start of each of its frames.
+struct InputModule : EngineModule {
+    State state;
+    void BeginFrame() override { InputFeed::BeginFrame(Time::UnscaledDeltaTime()); }
+};
+
+State& S() { return Engine::Get().Own<InputModule>().state; }
 
 void WarnOnce(const std::string& what, const std::string& line) {
     if (S().warned.insert(what).second) Log::Warn(line);

@@ -1,5 +1,5 @@
 #pragma once
-// Process-wide input state. The platform layer and the script driver write through InputFeed;
+// The current engine's input state. The platform layer and the script driver write through InputFeed;
 // game code reads through Input. InputFeed::BeginFrame latches everything fed since the last
 // frame, so every reader sees the same state for the whole frame. Main thread only.
 //
@@ -97,9 +97,9 @@ public:
     static void CancelFingers();
     static void SetAcceleration(Vec3 g);
 
-    // Once at the start of every frame, with the real (unscaled) frame time.
+    // Once at the start of every frame, with the real (unscaled) frame time; the engine does it.
     static void BeginFrame(float unscaledDeltaSeconds);
-    // Back to the state of a fresh process: nothing held, no touches, no reported warnings.
+    // Back to the state of a fresh engine: nothing held, no touches, no reported warnings.
     static void Reset();
 };
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 
@@ -27,11 +28,13 @@ struct State {
     std::set<std::string> warned;
 };
 
-State& S() {
-    static State s;
-    return s;
-}
-int nextId = 1;  // outlives Reset so a stale id can never hit a new publisher
+struct AxesModule : EngineModule {
+    State state;
+    int nextId = 1;  // outlives Reset so a stale id can never hit a new publisher
+};
+
+AxesModule& M() { return Engine::Get().Own<AxesModule>(); }
+State& S() { return M().state; }
 
 void WarnOnce(const std::string& what, const std::string& line) {
     if (S().warned.insert(what).second) Log::Warn(line);
@@ -57,7 +60,7 @@ Publisher* Find(int id) {
 }  // namespace
 
 int VirtualAxes::Register(const std::string& name, std::function<bool()> isActive) {
-    int id = nextId++;
+    int id = M().nextId++;
     S().publishers[name].push_back(Publisher{id, std::move(isActive), 0.0f});
     S().nameOf.emplace(id, name);
     return id;

@@ -4,6 +4,7 @@
 // always active), the most recently registered among several. A held axis wins over all of them.
 // With none of that, a name reads the engine axis of the same name (Input::GetAxis).
 // Predicates are called while reading and must not register or unregister. Main thread only.
+// The state is the current engine's.
 #include <functional>
 #include <string>
 
@@ -11,7 +12,7 @@ namespace pg {
 
 class VirtualAxes {
 public:
-    // Returns the publisher id for SetValue and Unregister; ids are never reused, even across Reset.
+    // Returns the publisher id for SetValue and Unregister; an engine never reuses one, even across Reset.
     static int Register(const std::string& name, std::function<bool()> isActive = {});
     static void SetValue(int id, float value);
     static void Unregister(int id);

@@ -1,23 +1,41 @@
 #include "engine/physics/Physics.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace pg {
 
 namespace {
-Vec3 g_gravity{0, -9.81f, 0};
-bool g_queriesHitTriggers = true;
+// The settings of the current engine; it steps the worlds of the loaded scenes.
+struct PhysicsSettings : EngineModule {
+    Vec3 gravity{0, -9.81f, 0};
+    bool queriesHitTriggers = true;
+    void PhysicsStep() override {
+        for (Scene* s : Engine::Get().LoadedScenes())
+            if (PhysicsWorld* w = PhysicsWorld::Find(*s)) w->Step(Time::kFixedDelta);
+    }
+};
+
+PhysicsSettings& Settings() { return Engine::Get().Own<PhysicsSettings>(); }
 
 PhysicsWorld* ActiveWorld() {
     Scene* s = SceneManager::ActiveScene();
-    return s ? s->PhysicsIfAny() : nullptr;
+    return s ? PhysicsWorld::Find(*s) : nullptr;
 }
 }  // namespace
 
+PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
+    Settings();
+    return scene.Own<PhysicsWorld>();
+}
+
+PhysicsWorld* PhysicsWorld::Find(const Scene& scene) { return scene.Find<PhysicsWorld>(); }
+
 bool Physics::ResolveTriggers(QueryTriggerInteraction q) {
-    return q == QueryTriggerInteraction::UseGlobal ? g_queriesHitTriggers : q == QueryTriggerInteraction::Collide;
+    return q == QueryTriggerInteraction::UseGlobal ? Settings().queriesHitTriggers : q == QueryTriggerInteraction::Collide;
 }
 
 bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
@@ -39,21 +57,28 @@ std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float m
     return w->RaycastAll({origin, direction, maxDistance, layerMask, ResolveTriggers(triggers), nullptr});
 }
 
+std::vector<Collider*> Physics::OverlapBox(Vec3 centre, Vec3 halfExtents, Quat rotation, int layerMask,
+                                           QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = ActiveWorld();
+    if (!w) return {};
+    return w->OverlapBox({centre, halfExtents, rotation, layerMask, ResolveTriggers(triggers)});
+}
+
 void Physics::SyncTransforms() {
     if (PhysicsWorld* w = ActiveWorld()) w->SyncTransforms();
 }
 
-Vec3 Physics::Gravity() { return g_gravity; }
+Vec3 Physics::Gravity() { return Settings().gravity; }
 
 void Physics::SetGravity(Vec3 g) {
     if (!g.IsFinite()) {
         Log::Warn("non-finite gravity refused");
         return;
     }
-    g_gravity = g;
+    Settings().gravity = g;
 }
 
-bool Physics::QueriesHitTriggers() { return g_queriesHitTriggers; }
-void Physics::SetQueriesHitTriggers(bool hit) { g_queriesHitTriggers = hit; }
+bool Physics::QueriesHitTriggers() { return Settings().queriesHitTriggers; }
+void Physics::SetQueriesHitTriggers(bool hit) { Settings().queriesHitTriggers = hit; }
 
 }  // namespace pg

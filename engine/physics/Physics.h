@@ -1,5 +1,6 @@
 #pragma once
-// Scene queries on the active scene's world, and the physics settings shared by every world.
+// Scene queries on the active scene's world, and the physics settings shared by every world of
+// the current engine.
 #include <limits>
 #include <vector>
 
@@ -47,6 +48,11 @@ public:
     static std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                                               int layerMask = kDefaultRaycastLayers,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // Every collider a box overlaps, each once; touching is not overlapping.
+    static std::vector<Collider*> OverlapBox(Vec3 centre, Vec3 halfExtents, Quat rotation = Quat::Identity(),
+                                             int layerMask = kDefaultRaycastLayers,
+                                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     // Queries see transforms as of the last physics step; this brings in what code moved since
     // (on the active scene's world).

@@ -84,7 +84,7 @@ class PhysicsWorld::UnloadWatch : public EngineModule {
 public:
     explicit UnloadWatch(PhysicsWorld& w) : world_(w) {}
     void SceneUnloading(Scene& scene) override {
-        if (scene.PhysicsIfAny() == &world_) world_.unloading_ = true;
+        if (PhysicsWorld::Find(scene) == &world_) world_.unloading_ = true;
     }
     PhysicsWorld& world_;
     bool registered = false;
@@ -185,11 +185,11 @@ void PhysicsWorld::MoveStraysToTheirScenes() {
         if (&c->Owner().GetScene() != scene_) colliders.push_back(c);
     for (RigidBody* b : bodies) {
         RemoveBody(*b);
-        b->Owner().GetScene().Physics().AddBody(*b);
+        PhysicsWorld::Of(b->Owner().GetScene()).AddBody(*b);
     }
     for (Collider* c : colliders) {
         RemoveCollider(*c, false);
-        c->Owner().GetScene().Physics().AddCollider(*c);
+        PhysicsWorld::Of(c->Owner().GetScene()).AddCollider(*c);
     }
 }
 
@@ -918,6 +918,65 @@ std::vector<RaycastHit> PhysicsWorld::Cast(const RayQuery& q, bool all) {
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const RayQuery& q) { return Cast(q, true); }
+
+namespace {
+
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    OverlapCollector(const PhysicsWorld& w, const BoxQuery& q, const btCollisionObject& probe)
+        : world(w), query(q), probe(probe) {
+        m_collisionFilterGroup = kQueryGroup;
+        m_collisionFilterMask = ~0;
+    }
+
+    bool Accept(const Collider& c) const {
+        int layer = c.Owner().Layer();
+        if (layer < 0 || layer > 31 || !(static_cast<unsigned>(query.layerMask) & (1u << layer))) return false;
+        return !c.IsTrigger() || query.hitTriggers;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kColliderTag) {
+            const Collider* c = world.ColliderFor(o, -1);
+            return c && Accept(*c);
+        }
+        return o->getUserIndex() == kBodyTag && world.BodyFor(o);
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        // Bullet keeps points a little apart as contacts too; only a real overlap counts.
+        if (cp.getDistance() >= 0) return 0;
+        bool probeFirst = w0->getCollisionObject() == &probe;
+        const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+        Collider* c = world.ColliderFor(other, probeFirst ? index1 : index0);
+        if (c && Accept(*c) && std::find(hits.begin(), hits.end(), c) == hits.end()) hits.push_back(c);
+        return 0;
+    }
+
+    const PhysicsWorld& world;
+    const BoxQuery& query;
+    const btCollisionObject& probe;
+    std::vector<Collider*> hits;
+};
+
+}  // namespace
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(const BoxQuery& q) {
+    if (!q.centre.IsFinite() || !q.halfExtents.IsFinite() || !IsFinite(q.rotation)) {
+        Log::Warn("box overlap refused: non-finite centre, size or rotation");
+        return {};
+    }
+    if (q.halfExtents.x <= 0 || q.halfExtents.y <= 0 || q.halfExtents.z <= 0) return {};
+    SyncIfDirty();
+    btBoxShape shape(ToBt(q.halfExtents));
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(ToBt(q.centre, q.rotation.Normalized()));
+    OverlapCollector cb(*this, q, probe);
+    world_->contactTest(&probe, cb);
+    return std::move(cb.hits);
+}
 
 bool PhysicsWorld::Raycast(const RayQuery& q, RaycastHit& hit) {
     std::vector<RaycastHit> hits = Cast(q, false);

@@ -17,6 +17,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 
@@ -44,10 +45,24 @@ struct RayQuery {
     const RigidBody* ignoreBody = nullptr;
 };
 
-class PhysicsWorld {
+// What a world box overlap test looks for.
+struct BoxQuery {
+    Vec3 centre;
+    Vec3 halfExtents;
+    Quat rotation = Quat::Identity();
+    int layerMask = kDefaultRaycastLayers;
+    bool hitTriggers = false;
+};
+
+class PhysicsWorld : public SceneModule {
 public:
     PhysicsWorld();
-    ~PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    // The scene's world, made when its first body or collider arrives; the engine steps the
+    // worlds of its loaded scenes.
+    static PhysicsWorld& Of(Scene& scene);
+    static PhysicsWorld* Find(const Scene& scene);
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
@@ -66,6 +81,8 @@ public:
     bool Raycast(const RayQuery& query, RaycastHit& hit);
     // One hit per collider, nearest first.
     std::vector<RaycastHit> RaycastAll(const RayQuery& query);
+    // Every collider the box overlaps (touching is not overlapping), each once.
+    std::vector<Collider*> OverlapBox(const BoxQuery& query);
 
     Vec3 Gravity() const;
 

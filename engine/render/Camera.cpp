@@ -3,14 +3,12 @@
 #include <cmath>
 
 #include "engine/core/EnabledList.h"
-#include "engine/core/Log.h"
+#include "engine/ui/Screen.h"
 
 namespace pg {
 
 namespace {
 using Registry = EnabledList<Camera>;
-int screenWidth = 1280;
-int screenHeight = 720;
 }  // namespace
 
 Camera* Camera::Main() {
@@ -21,24 +19,16 @@ Camera* Camera::Main() {
 
 const std::vector<Camera*>& Camera::All() { return Registry::All(); }
 
-void Camera::SetScreenSize(int width, int height) {
-    if (width < 1 || height < 1) {
-        Log::Warn("screen size " + std::to_string(width) + "x" + std::to_string(height) + " refused");
-        return;
-    }
-    screenWidth = width;
-    screenHeight = height;
-}
+void Camera::SetScreenSize(int width, int height) { Screen::SetSize(width, height); }
+int Camera::ScreenWidth() { return Screen::Width(); }
+int Camera::ScreenHeight() { return Screen::Height(); }
 
-int Camera::ScreenWidth() { return screenWidth; }
-int Camera::ScreenHeight() { return screenHeight; }
-
-float Camera::Aspect() const { return static_cast<float>(screenWidth) / static_cast<float>(screenHeight); }
+float Camera::Aspect() const { return static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height()); }
 
 Ray Camera::ScreenPointToRay(Vec2 screen) const {
     float tanHalf = std::tan(fieldOfView * 0.5f * kDeg2Rad);
-    float nx = 2.0f * screen.x / static_cast<float>(screenWidth) - 1.0f;
-    float ny = 2.0f * screen.y / static_cast<float>(screenHeight) - 1.0f;
+    float nx = 2.0f * screen.x / static_cast<float>(Screen::Width()) - 1.0f;
+    float ny = 2.0f * screen.y / static_cast<float>(Screen::Height()) - 1.0f;
     Vec3 local{nx * tanHalf * Aspect(), ny * tanHalf, 1.0f};
     const Transform& t = GetTransform();
     Vec3 dir = t.TransformDirection(local);
@@ -60,7 +50,7 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     Vec3 v = WorldToViewportPoint(world);
-    return {v.x * static_cast<float>(screenWidth), v.y * static_cast<float>(screenHeight), v.z};
+    return {v.x * static_cast<float>(Screen::Width()), v.y * static_cast<float>(Screen::Height()), v.z};
 }
 
 void Camera::OnEnable() { Registry::Add(this); }

@@ -28,8 +28,7 @@ public:
     // Every enabled camera, in enable order.
     static const std::vector<Camera*>& All();
 
-    // The window's size in pixels; the platform layer sets it, 1280 x 720 until then.
-    // Sizes below 1 pixel are refused.
+    // The window's size in pixels: Screen's, under the names camera code reads.
     static void SetScreenSize(int width, int height);
     static int ScreenWidth();
     static int ScreenHeight();

@@ -143,7 +143,8 @@ const std::map<std::string, std::function<std::shared_ptr<TextureImage>()>>& Spr
              d = std::min(d, SdCircle(p, 0.22f));
              for (float a : {90.0f, 210.0f, 330.0f}) d = std::min(d, SdSegment(p, {0, 0}, {0.8f * std::cos(a * kDeg2Rad), 0.8f * std::sin(a * kDeg2Rad)}, 0.08f));
              return d; }); }},
-        {"needle", [] { return SpriteFrom([](P2 p) { return SdConvex(p, {{-0.12f, -0.95f}, {0.12f, -0.95f}, {0.02f, 0.95f}, {-0.02f, 0.95f}}); }); }},
+        // Tapered over the image's whole width, so the image's size is the needle's.
+        {"needle", [] { return SpriteFrom([](P2 p) { return SdConvex(p, {{-0.9f, -0.95f}, {0.9f, -0.95f}, {0.15f, 0.95f}, {-0.15f, 0.95f}}); }); }},
         {"tilt", [] { return SpriteFrom([](P2 p) { return Tilt(p); }); }},
         {"arrow-up", [] { return SpriteFrom([](P2 p) { return Arrow(p); }); }},
         {"arrow-down", [] { return SpriteFrom([](P2 p) { return Arrow(Rot(p, 180)); }); }},

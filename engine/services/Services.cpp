@@ -3,34 +3,22 @@
 #include "engine/core/Time.h"
 
 namespace pg::ads {
-namespace {
-std::unique_ptr<Services> g_services;
-}
 
 std::filesystem::path Services::SettingsFile(const std::filesystem::path& dataDir) {
     return dataDir / "ads-settings.txt";
 }
 
 Services& Services::Get() {
-    if (!g_services) {
+    return Engine::Get().Own<Services>([] {
         const auto& dir = Engine::Get().Config().dataDir;
-        return Use(dir.empty() ? AdsSettings{} : AdsSettings::LoadOrCreate(SettingsFile(dir)));
-    }
-    return *g_services;
+        return std::make_unique<Services>(dir.empty() ? AdsSettings{} : AdsSettings::LoadOrCreate(SettingsFile(dir)));
+    });
 }
 
-bool Services::Exists() { return g_services != nullptr; }
+bool Services::Exists() { return Engine::Exists() && Engine::Get().Find<Services>(); }
 
 Services& Services::Use(AdsSettings settings) {
-    EngineDestroyed();
-    g_services = std::make_unique<Services>(std::move(settings));
-    return *g_services;
-}
-
-void Services::EngineDestroyed() {
-    if (!g_services) return;
-    if (Engine::Exists()) Engine::Get().RemoveModule(g_services.get());
-    g_services.reset();
+    return Engine::Get().Replace(std::make_unique<Services>(std::move(settings)));
 }
 
 Services::Services(AdsSettings settings) : settings_(std::move(settings)) {
@@ -42,7 +30,6 @@ Services::Services(AdsSettings settings) : settings_(std::move(settings)) {
     if (Engine::Exists()) {
         interactive = !Engine::Get().Config().headless;
         dir = Engine::Get().Config().dataDir;
-        Engine::Get().AddModule(this);
     }
     admob_->SetInteractive(interactive);
     admob_->SetClock([] { return Time::RealtimeSinceStartup(); });

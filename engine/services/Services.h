@@ -14,11 +14,9 @@ namespace pg::ads {
 
 class Services : public EngineModule {
 public:
-    // Needs a live engine.
+    // The current engine's; needs a live engine. The networks' threads end with it.
     static Services& Get();
     static bool Exists();
-    // The engine calls this as it goes; the networks' threads end here.
-    static void EngineDestroyed();
     // Builds the services with these settings instead of the file's (tests); replaces any built.
     static Services& Use(AdsSettings settings);
 

@@ -5,7 +5,6 @@
 
 #include "engine/core/Time.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Overlay.h"
 
 namespace pg {
 
@@ -30,11 +29,15 @@ struct Running {
     float elapsed = 0;
     long startFrame = 0;
 };
-std::vector<Running>& List() {
-    static std::vector<Running> v;
-    return v;
-}
-Tween::Id g_next = 1;
+// The current engine's tweens, advanced once per frame after the late frame.
+struct TweenModule : EngineModule {
+    std::vector<Running> list;
+    Tween::Id next = 1;
+    void Tweens() override { Tween::Advance(Time::DeltaTime(), Time::UnscaledDeltaTime()); }
+};
+
+TweenModule& M() { return Engine::Get().Own<TweenModule>(); }
+std::vector<Running>& List() { return M().list; }
 
 void Replace(const SceneObject* obj, TweenKind kind) {
     std::erase_if(List(), [&](const Running& r) { return r.kind == kind && r.obj.Get() == obj; });
@@ -45,7 +48,7 @@ Tween::Id Tween::MoveLocal(SceneObject* obj, Vec3 target, TweenSettings s) {
     if (!obj) return 0;
     Replace(obj, TweenKind::MoveLocal);
     Running r;
-    r.id = g_next++;
+    r.id = M().next++;
     r.kind = TweenKind::MoveLocal;
     r.obj = obj;
     r.from = obj->transform.LocalPosition();
@@ -60,7 +63,7 @@ Tween::Id Tween::FadeText(Text* text, float alpha, TweenSettings s) {
     if (!text) return 0;
     Replace(&text->Owner(), TweenKind::FadeText);
     Running r;
-    r.id = g_next++;
+    r.id = M().next++;
     r.kind = TweenKind::FadeText;
     r.obj = &text->Owner();
     r.text = text;
@@ -113,9 +116,5 @@ void Tween::Advance(float scaledDelta, float unscaledDelta) {
     }
 }
 
-void Tween::Clear() { List().clear(); }
-
-void Tweener::Tweens() { Tween::Advance(Time::DeltaTime(), Time::UnscaledDeltaTime()); }
-void Tweener::EndFrame() { Overlay::EndFrame(); }
 
 }  // namespace pg

@@ -1,6 +1,6 @@
 #pragma once
-// Value tweens run by the UI runtime once per frame (after the late frame). Each tween belongs to
-// an object; a new tween of the same kind on the same object replaces the one running.
+// Value tweens of the current engine, run once per frame (after the late frame). Each tween belongs
+// to an object; a new tween of the same kind on the same object replaces the one running.
 #include <cstdint>
 
 #include "engine/core/Math.h"
@@ -40,16 +40,8 @@ public:
     static void KillAll(const SceneObject* obj);
     static bool IsRunning(Id id);
     static size_t RunningCount();
-    // Advances every tween by this frame's time; called by the runtime.
+    // Advances every tween by this frame's time; the engine does it each frame.
     static void Advance(float scaledDelta, float unscaledDelta);
-    static void Clear();
-};
-
-// The engine module that advances tweens; owned by the UI runtime.
-class Tweener : public EngineModule {
-public:
-    void Tweens() override;
-    void EndFrame() override;
 };
 
 }  // namespace pg

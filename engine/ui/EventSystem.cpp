@@ -3,10 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Overlay.h"
 #include "engine/ui/UiLayers.h"
 
 namespace pg {
@@ -150,7 +148,7 @@ void EventSystem::SceneUnloading(Scene& scene) {
 
 // ---- runtime ----
 
-UiRuntime::UiRuntime() : events_(std::make_unique<EventSystem>()), tweens_(std::make_unique<Tweener>()) {
+UiRuntime::UiRuntime() : events_(std::make_unique<EventSystem>()) {
     // Claimed at once, so two builders in one scene do not make two.
     if (!g_runtime) g_runtime = this;
 }
@@ -173,24 +171,18 @@ void UiRuntime::OnCreate() {
 void UiRuntime::OnEnable() {
     if (duplicate_ || installed_) return;
     Engine::Get().AddModule(events_.get());
-    Engine::Get().AddModule(tweens_.get());
     installed_ = true;
 }
 
 void UiRuntime::OnDisable() {
     if (!installed_) return;
     Engine::Get().RemoveModule(events_.get());
-    Engine::Get().RemoveModule(tweens_.get());
     installed_ = false;
 }
 
 void UiRuntime::OnDestroy() {
     OnDisable();
-    if (g_runtime == this) {
-        g_runtime = nullptr;
-        Tween::Clear();
-        Overlay::Clear();
-    }
+    if (g_runtime == this) g_runtime = nullptr;
 }
 
 SceneObject* EnsureUiRuntime(Scene& scene) {

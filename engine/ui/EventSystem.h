@@ -16,7 +16,6 @@
 namespace pg {
 
 class Graphic;
-class Tweener;
 
 class EventSystem : public EngineModule {
 public:
@@ -59,7 +58,7 @@ private:
     bool mouseWasDown_ = false;
 };
 
-// Installs the event system and the tween runner into the engine while it is enabled. The
+// Installs the event system into the engine while it is enabled. The
 // game's scenes put one on an object kept across loads (EnsureUiRuntime); a second one created
 // later removes itself.
 class UiRuntime : public Component {
@@ -77,7 +76,6 @@ public:
 
 private:
     std::unique_ptr<EventSystem> events_;
-    std::unique_ptr<Tweener> tweens_;
     bool installed_ = false;
     bool duplicate_ = false;
 };

@@ -1,32 +1,28 @@
 #include "engine/ui/Overlay.h"
 
+#include "engine/core/Engine.h"
+
 namespace pg {
 namespace {
-std::vector<OverlayLabel>& Current() {
-    static std::vector<OverlayLabel> v;
-    return v;
-}
-std::vector<OverlayLabel>& Last() {
-    static std::vector<OverlayLabel> v;
-    return v;
-}
+// The current engine's labels: this frame's queue and the last completed frame's.
+struct OverlayModule : EngineModule {
+    std::vector<OverlayLabel> current, last;
+    void EndFrame() override { Overlay::EndFrame(); }
+};
+
+OverlayModule& M() { return Engine::Get().Own<OverlayModule>(); }
 }  // namespace
 
 void Overlay::Label(const OverlayRect& rect, const std::string& text, const OverlayStyle& style) {
-    Current().push_back({rect, text, style});
+    M().current.push_back({rect, text, style});
 }
 
-const std::vector<OverlayLabel>& Overlay::Labels() { return Current(); }
-const std::vector<OverlayLabel>& Overlay::LastFrame() { return Last(); }
+const std::vector<OverlayLabel>& Overlay::Labels() { return M().current; }
+const std::vector<OverlayLabel>& Overlay::LastFrame() { return M().last; }
 
 void Overlay::EndFrame() {
-    Last() = std::move(Current());
-    Current().clear();
-}
-
-void Overlay::Clear() {
-    Current().clear();
-    Last().clear();
+    M().last = std::move(M().current);
+    M().current.clear();
 }
 
 }  // namespace pg

@@ -1,12 +1,13 @@
 #pragma once
 // The immediate-mode overlay: components queue labels from OnOverlay each frame; the renderer
-// draws the queue in its Draw pass and the list is cleared at the end of the frame.
+// draws the queue in its Draw pass and the list is cleared at the end of the frame. The queue is
+// the current engine's.
 // Rectangles are in screen pixels with the origin at the top-left and y down, as overlay code
 // is written against the window's top edge.
 #include <string>
 #include <vector>
 
-#include "engine/render/Mesh.h"
+#include "engine/core/Color.h"
 #include "engine/ui/Graphic.h"
 
 namespace pg {
@@ -34,9 +35,8 @@ public:
     static const std::vector<OverlayLabel>& Labels();
     // The labels of the last completed frame (what was drawn), for tests and the script dump.
     static const std::vector<OverlayLabel>& LastFrame();
-    // Called once at the end of each frame by the UI runtime.
+    // Called once at the end of each of the engine's frames.
     static void EndFrame();
-    static void Clear();
 };
 
 }  // namespace pg

@@ -1,26 +1,28 @@
 #include "engine/ui/Screen.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/render/Camera.h"
 
 namespace pg {
 namespace {
-int g_width = 1280;
-int g_height = 720;
+struct ScreenModule : EngineModule {
+    int width = 1280;
+    int height = 720;
+};
+
+ScreenModule& S() { return Engine::Get().Own<ScreenModule>(); }
 }  // namespace
 
-int Screen::Width() { return g_width; }
-int Screen::Height() { return g_height; }
+int Screen::Width() { return S().width; }
+int Screen::Height() { return S().height; }
 
 void Screen::SetSize(int width, int height) {
     if (width <= 0 || height <= 0) {
         Log::Warn("screen size " + std::to_string(width) + "x" + std::to_string(height) + " refused");
         return;
     }
-    g_width = width;
-    g_height = height;
-    // The cameras keep their own copy for their aspect and pointer rays.
-    Camera::SetScreenSize(width, height);
+    S().width = width;
+    S().height = height;
 }
 
 }  // namespace pg

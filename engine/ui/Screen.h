@@ -1,6 +1,7 @@
 #pragma once
-// The window's size in pixels. The platform layer sets it when the window opens or resizes;
-// headless runs keep the default 1280x720 unless a test or script sets another.
+// The window's size in pixels, the current engine's. The platform layer sets it when the window
+// opens or resizes; headless runs keep the default 1280x720 unless a test or script sets another.
+// The cameras read it too.
 namespace pg {
 
 class Screen {

@@ -1,10 +1,13 @@
 #include "game/machines/ExcavatorScript.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 
 namespace pg {
@@ -61,8 +64,59 @@ void ExcavatorScript::RightPivot(bool forward) {
     Spin(WheelBackLeft.Get(), forward ? -4 * a : 4 * a);
 }
 
+TrackLayout ExcavatorScript::Tracks() const {
+    TrackLayout t;
+    if (SceneObject* l = leftTread.Get()) t.leftX = l->transform.LocalPosition().x, t.bottomY = l->transform.LocalPosition().y;
+    if (SceneObject* r = rightTread.Get()) t.rightX = r->transform.LocalPosition().x;
+    t.length = trackLength;
+    t.climb = climbHeight;
+    return t;
+}
+
+std::optional<float> ExcavatorScript::GroundGap() const {
+    return TrackClearance(Tracks(), Owner(), {GetTransform().Position(), GetTransform().Rotation()});
+}
+
+float ExcavatorScript::TrackBottom() const {
+    float lowest = std::numeric_limits<float>::infinity();
+    for (Vec3 c : ShoeCorners(Tracks(), {GetTransform().Position(), GetTransform().Rotation()}))
+        lowest = std::min(lowest, c.y);
+    return lowest;
+}
+
+bool ExcavatorScript::TracksIn(const Collider& zone) const {
+    for (Vec3 c : ShoeCorners(Tracks(), {GetTransform().Position(), GetTransform().Rotation()}))
+        if (zone.ContainsPoint(c)) return true;
+    return false;
+}
+
+void ExcavatorScript::Carry(const Pose& before) {
+    // A gap kept from solids, so the machine never pushes what it stops at.
+    constexpr float kClearance = 0.05f;
+    Transform& t = GetTransform();
+    Pose pose{t.Position(), t.Rotation()};
+    RestOnGround(Tracks(), Owner(), pose);
+    bool moved = Distance(pose.position, before.position) > 1e-5f || AngleBetween(pose.rotation, before.rotation) > 1e-3f;
+    if (moved) {
+        std::vector<BoxCollider*> boxes = BoxesUnder(Owner());
+        std::vector<Collider*> ahead = ObstaclesAt(boxes, Owner(), pose, climbHeight, kClearance);
+        if (!ahead.empty()) {
+            // Already against something (it came to the machine): only what is met anew blocks.
+            std::vector<Collider*> now = ObstaclesAt(boxes, Owner(), before, climbHeight, kClearance);
+            for (Collider* c : ahead)
+                if (std::find(now.begin(), now.end(), c) == now.end()) {
+                    pose = before;
+                    break;
+                }
+        }
+    }
+    t.SetPosition(pose.position);
+    t.SetRotation(pose.rotation);
+}
+
 void ExcavatorScript::OnFrame() {
-    if (InDriveMode) {
+    const Pose before{GetTransform().Position(), GetTransform().Rotation()};
+    if (InDriveMode && !inWater) {
         if (Drive) LeftPivot(true);
         if (Reverse) LeftPivot(false);
         if (Drive) RightPivot(true);
@@ -70,6 +124,7 @@ void ExcavatorScript::OnFrame() {
         if (rightTurn) LeftPivot(true);
         if (leftTurn) RightPivot(true);
     }
+    if (!inWater) Carry(before);
     if (Input::GetKeyDown(Key::F)) {
         opened = !opened;
         if (Animator* a = anim.Get()) a->SetBool("DoorOpen", opened);

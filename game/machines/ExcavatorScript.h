@@ -1,12 +1,16 @@
 #pragma once
 // The excavator's tracked drive: it pivots the whole machine about one track or the other, spins
-// the road wheels of the running track and scrolls the track textures. With its two companions:
-// the chain texture that follows the body's speed, and the arm-position parameters.
+// the road wheels of the running track and scrolls the track textures. After every move the
+// machine rests on what is under its tracks, and a move into something solid does not happen.
+// With its two companions: the chain texture that follows the body's speed, and the arm-position
+// parameters.
 #include <memory>
+#include <optional>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Mesh.h"
+#include "game/machines/ExcavatorScriptGround.h"
 
 namespace pg {
 
@@ -28,6 +32,11 @@ public:
     bool Reverse = false;
     bool leftTurn = false;   // turns right about the right track (set by RightTurn)
     bool rightTurn = false;  // turns left about the left track (set by LeftTurn)
+    // Each track's length on the ground, and the highest step the tracks climb onto.
+    float trackLength = 3.65f;
+    float climbHeight = 0.4f;
+    // Stuck in water until revived: the tracks no longer carry the machine.
+    bool inWater = false;
 
     static void DeclareOperations(Operations<ExcavatorScript>& ops);
 
@@ -40,7 +49,18 @@ public:
     void OnStart() override;
     void OnFrame() override;
 
+    // Metres between the tracks' underside and the ground under them, at the nearest point.
+    std::optional<float> GroundGap() const;
+    // World height of the lowest point of the tracks' underside.
+    float TrackBottom() const;
+    // Whether a zone's collider holds any corner of the tracks' underside.
+    bool TracksIn(const Collider& zone) const;
+
 private:
+    TrackLayout Tracks() const;
+    // Lays the machine moved this frame on the ground, or puts it back where it was when that
+    // would take it into something solid.
+    void Carry(const Pose& before);
     void LeftPivot(bool forward);
     void RightPivot(bool forward);
     void Spin(SceneObject* wheel, float degrees);

@@ -1,11 +1,14 @@
 #include "game/machines/ExcavatorTasks.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "game/levelflow/EventManager.h"
 #include "game/levelflow/LevelManager.h"
+#include "game/machines/ExcavatorScript.h"
 #include "game/machines/MachineAds.h"
 
 namespace pg {
@@ -44,15 +47,37 @@ void ExcavatorTasks::OnTriggerEnter(Collider& other) {
         MachineAds::s_ShowInterstitial(0.5f);
     }
     if (zone.CompareTag("water")) {
-        if (auto* body = GetComponent<RigidBody>()) body->SetKinematic(true);
-        AudioListener::SetVolume(0.0f);
-        EventManager::RescueEvent.Raise(true);
+        auto* tracks = GetComponent<ExcavatorScript>();
+        if (tracks && !tracks->TracksIn(other))
+            wading_.push_back(&other);
+        else
+            Drown();
     }
     if (zone.CompareTag("Rescue")) {
         SceneObject* car = carPosition.Get();
         SceneObject* cam = camPosition.Get();
         RecordRescuePosition(car ? &car->transform : nullptr, cam ? &cam->transform : nullptr);
     }
+}
+
+void ExcavatorTasks::OnTriggerStay(Collider& other) {
+    auto at = std::find_if(wading_.begin(), wading_.end(), [&](const Ref<Collider>& z) { return z.Get() == &other; });
+    if (at == wading_.end()) return;
+    auto* tracks = GetComponent<ExcavatorScript>();
+    if (tracks && !tracks->TracksIn(other)) return;
+    wading_.erase(at);
+    Drown();
+}
+
+void ExcavatorTasks::OnTriggerExit(Collider& other) {
+    std::erase_if(wading_, [&](const Ref<Collider>& z) { return !z || z.Get() == &other; });
+}
+
+void ExcavatorTasks::Drown() {
+    if (auto* body = GetComponent<RigidBody>()) body->SetKinematic(true);
+    if (auto* tracks = GetComponent<ExcavatorScript>()) tracks->inWater = true;
+    AudioListener::SetVolume(0.0f);
+    EventManager::RescueEvent.Raise(true);
 }
 
 void RecordCheckpoint(Transform* car, Transform* cam, Vec3& position, Vec3& rotation, Vec3& camPosition,
@@ -90,7 +115,10 @@ void ExcavatorTasks::RecordRescuePosition(Transform* car, Transform* cam) {
 void ExcavatorTasks::ReviveTruckPos2() {
     PlaceRevived(carPosition.Get(), camPosition.Get(), hasRescuePoint, rescuePosition, rescueRotation,
                  RecordCamPosition, startPlace_);
-    if (auto* body = GetComponent<RigidBody>()) body->SetKinematic(false);
+    // A machine on tracks stays kinematic: its tracks carry it, and they do again from here.
+    auto* tracks = GetComponent<ExcavatorScript>();
+    if (tracks) tracks->inWater = false;
+    if (auto* body = GetComponent<RigidBody>()) body->SetKinematic(tracks != nullptr);
 }
 
 }  // namespace pg

@@ -1,6 +1,8 @@
 #pragma once
 // The excavator's zones: a goal zone completes the level, water stops it and offers a revive, a
 // checkpoint records where a revive puts it back.
+#include <vector>
+
 #include "engine/core/SceneObject.h"
 
 namespace pg {
@@ -37,12 +39,20 @@ public:
     void OnDisable() override;
     void OnStart() override;
     void OnTriggerEnter(Collider& other) override;
+    void OnTriggerStay(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
 
     void RecordRescuePosition(Transform* car, Transform* cam);
     void ReviveTruckPos2();
 
 private:
+    // Stops the machine in the water and offers the revive.
+    void Drown();
+
     RevivePlace startPlace_;
+    // Water zones touched by the arm or the bucket but not yet by the tracks: a machine on
+    // tracks is in the water only when they are.
+    std::vector<Ref<Collider>> wading_;
 };
 
 }  // namespace pg

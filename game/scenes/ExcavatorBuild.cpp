@@ -55,36 +55,39 @@ SceneObject* BuildExcavator(Scene& s, SceneObject* parent, Vec3 position) {
     auto* body = m->AddComponent<RigidBody>();
     body->SetMass(21000.0f);
     body->SetAngularDrag(0.5f);
-    // Undercarriage and house on the root: the root's origin stands 1 m above the track shoes.
+    // Its tracks carry it and lay it on the ground; nothing pushes a 21 t machine on its tracks.
+    body->SetKinematic(true);
+    // Undercarriage and house on the root: the root's origin stands 1.05 m above the track shoes,
+    // the height every machine's start point gives.
     auto* under = m->AddComponent<BoxCollider>();
     under->SetSize({3.0f, 0.9f, 4.45f});
-    under->SetCenter({0, -0.55f, 0});
+    under->SetCenter({0, -0.6f, 0});
     auto* house = m->AddComponent<BoxCollider>();
     house->SetSize({2.6f, 1.4f, 3.0f});
     house->SetCenter({0, 0.6f, -0.3f});
 
     // Tracks, each with its own material so the two scroll apart.
     Color trackGrey{0.22f, 0.22f, 0.22f};
-    SceneObject* treadsL = Point(s, m, "TreadsL", {-1.2f, -0.55f, 0});
+    SceneObject* treadsL = Point(s, m, "TreadsL", {-1.2f, -0.6f, 0});
     treadsL->AddComponent<MeshRenderer>(Mesh::Box({0.6f, 0.9f, 4.45f}), MakeMaterial("TreadsL", trackGrey, "tracks"));
-    SceneObject* treadsR = Point(s, m, "TreadsR", {1.2f, -0.55f, 0});
+    SceneObject* treadsR = Point(s, m, "TreadsR", {1.2f, -0.6f, 0});
     treadsR->AddComponent<MeshRenderer>(Mesh::Box({0.6f, 0.9f, 4.45f}), MakeMaterial("TreadsR", trackGrey, "tracks"));
     auto chain = MakeMaterial("Chain", trackGrey, "chain");
-    Point(s, m, "ChainL", {-1.2f, -0.08f, 0})->AddComponent<MeshRenderer>(Mesh::Box({0.62f, 0.04f, 4.0f}), chain);
-    Point(s, m, "ChainR", {1.2f, -0.08f, 0})->AddComponent<MeshRenderer>(Mesh::Box({0.62f, 0.04f, 4.0f}), chain);
+    Point(s, m, "ChainL", {-1.2f, -0.13f, 0})->AddComponent<MeshRenderer>(Mesh::Box({0.62f, 0.04f, 4.0f}), chain);
+    Point(s, m, "ChainR", {1.2f, -0.13f, 0})->AddComponent<MeshRenderer>(Mesh::Box({0.62f, 0.04f, 4.0f}), chain);
     // Pivots on the two track centre lines.
-    SceneObject* leftTread = Point(s, m, "leftTread", {-1.2f, -1.0f, 0});
-    SceneObject* rightTread = Point(s, m, "rightTread", {1.2f, -1.0f, 0});
+    SceneObject* leftTread = Point(s, m, "leftTread", {-1.2f, -1.05f, 0});
+    SceneObject* rightTread = Point(s, m, "rightTread", {1.2f, -1.05f, 0});
     // Road wheels: their local z is the axle, so a spin is a turn about local z.
     auto wheel = [&](const std::string& name, Vec3 at) {
         SceneObject* w = Point(s, m, name, at, {0, 90, 0});
         w->AddComponent<MeshRenderer>(Mesh::Cylinder(0.4f, 0.62f, 16, 2), MakeMaterial(name, colors::kDarkGrey));
         return w;
     };
-    SceneObject* wfl = wheel("WheelFrontLeft", {-1.2f, -0.55f, 1.8f});
-    SceneObject* wfr = wheel("WheelFrontRight", {1.2f, -0.55f, 1.8f});
-    SceneObject* wbl = wheel("WheelBackLeft", {-1.2f, -0.55f, -1.8f});
-    SceneObject* wbr = wheel("WheelBackRight", {1.2f, -0.55f, -1.8f});
+    SceneObject* wfl = wheel("WheelFrontLeft", {-1.2f, -0.6f, 1.8f});
+    SceneObject* wfr = wheel("WheelFrontRight", {1.2f, -0.6f, 1.8f});
+    SceneObject* wbl = wheel("WheelBackLeft", {-1.2f, -0.6f, -1.8f});
+    SceneObject* wbr = wheel("WheelBackRight", {1.2f, -0.6f, -1.8f});
 
     // The rotating base: its local z is the vertical axis.
     SceneObject* base = Mount(s, m, "Base", {0, 0, 0}, rootRot * Quat::Euler(-90, 0, 0));
@@ -144,7 +147,10 @@ SceneObject* BuildExcavator(Scene& s, SceneObject* parent, Vec3 position) {
     scoopTrigger->SetTrigger(true);
     scoop->AddComponent<ExcavatorDiging>();
 
-    AddMachineViewPoints(s, m, 2.0f);
+    // The default view looks at a point 7 m ahead and 1.5 m above the ground, from 10 m away and
+    // 5 m above it, turned 35 degrees to the right: over the cab's left shoulder the camera sees
+    // the boom from the side, the bucket and the ground it digs, and the truck's side of the work.
+    AddMachineViewPoints(s, m, 2.0f, {0, -1.5f, 7.0f}, 35.0f);
 
     auto* animator = m->AddComponent<Animator>(ExcavatorController());
     auto* drive = m->AddComponent<ExcavatorScript>();

@@ -15,6 +15,7 @@
 #include "game/hud/MapControllers.h"
 #include "game/hud/SoundManager.h"
 #include "game/hud/UIManager.h"
+#include "game/machines/ExcavatorDrivePanel.h"
 #include "game/scenes/GameSceneParts.h"
 #include "game/vehicle/Gauges.h"
 #include "game/vehicle/SteeringWheelScript.h"
@@ -86,15 +87,35 @@ void BuildGameInterface(Scene& s) {
     ClickButton(s, main, G, "Generic_UI_Controllers", "SwitchControls", {}, "SwitchControls", "TOOLS", kTopRight,
                 kTopRight, {-20, -260}, {130, 70});
 
-    // Driving controls.
+    // Driving controls: the truck's pedals and steering, or the excavator's tracks.
     SceneObject* drive = FullPanel(s, main, "VehicleControls", {0, 0, 0, 0}, false);
-    HoldButton(s, drive, "GameController", "RacePressed", "RaceRelease", "GO", kBottomRight, kBottomRight, {-20, 20},
-               {110, 160}, {}, {}, "pedal");
+    SceneObject* excavatorDrive = FullPanel(s, drive, "ExcavatorDrive", {0, 0, 0, 0}, false);
+    {
+        struct Track {
+            const char *name, *op, *sprite;
+            Vec2 corner, pos;
+        };
+        const Track tracks[] = {{"ExcavatorForward", "DriveForward", "arrow-up", kBottomRight, {-20, 140}},
+                                {"ExcavatorBack", "DriveReverse", "arrow-down", kBottomRight, {-20, 20}},
+                                {"ExcavatorLeft", "LeftTurn", "arrow-left", kBottomLeft, {20, 20}},
+                                {"ExcavatorRight", "RightTurn", "arrow-right", kBottomLeft, {160, 20}}};
+        for (const Track& t : tracks) {
+            Button* b = MakeButton(s, excavatorDrive, t.name, "", t.corner, t.corner, t.pos, {130, 110},
+                                   palette::kButtonDark, t.sprite);
+            b->onPress.AddByType("ExcavatorScript", t.op, true);
+            b->onRelease.AddByType("ExcavatorScript", t.op, false);
+        }
+    }
+    excavatorDrive->SetActive(false);
+    SceneObject* race = &HoldButton(s, drive, "GameController", "RacePressed", "RaceRelease", "GO", kBottomRight,
+                                    kBottomRight, {-20, 20}, {110, 160}, {}, {}, "pedal")
+                             ->Owner();
     SceneObject* brake = &HoldButton(s, drive, "GameController", "BreakPressed", "BreakReleased", "BRAKE", kBottomRight,
                                      kBottomRight, {-139.4f, 7}, {110, 110})
                               ->Owner();
-    HoldButton(s, drive, "GameController", "ReversePressed", "ReverseRelease", "R", kBottomRight, kBottomRight,
-               {-265, 20}, {100, 110}, {}, {}, "pedal");
+    SceneObject* reverse = &HoldButton(s, drive, "GameController", "ReversePressed", "ReverseRelease", "R", kBottomRight,
+                                       kBottomRight, {-265, 20}, {100, 110}, {}, {}, "pedal")
+                               ->Owner();
     SceneObject* steerButtons = CreateUiObject(s, drive, "SteerButtons", kBottomLeft, kBottomLeft, {20, 20}, {300, 130});
     HoldButton(s, steerButtons, "GameController", "LeftTurn", "Turnreleased", "", kBottomLeft, kBottomLeft, {0, 0},
                {130, 130}, {}, {}, "arrow-left");
@@ -105,6 +126,8 @@ void BuildGameInterface(Scene& s) {
     auto* wheelScript = wheel->AddComponent<SteeringWheelScript>();
     wheelScript->UI_Element = wheel->GetComponent<Image>();
     wheel->SetActive(false);
+
+    std::vector<Ref<SceneObject>> truckOnly{race, brake, reverse};
 
     // Tool controls, one child per machine index.
     SceneObject* tools = FullPanel(s, main, "VehicleToolControls", {0, 0, 0, 0}, false);
@@ -156,7 +179,7 @@ void BuildGameInterface(Scene& s) {
         // The needle turns about the dial's centre; at no turn it points right, which is how the
         // gauges' angles count (0 right, 90 up).
         SceneObject* needle = CreateUiObject(s, dial, "rpmNeedle", kCentre, kCentre, {0, 0}, {0, 0});
-        SceneObject* needleImage = Panel(s, needle, "NeedleImage", kCentre, {0.5f, 0.12f}, {0, 0}, {18, 56}, palette::kBad,
+        SceneObject* needleImage = Panel(s, needle, "NeedleImage", kCentre, {0.5f, 0.12f}, {0, 0}, {10, 56}, palette::kBad,
                                          "needle");
         needleImage->GetComponent<Image>()->raycastTarget = false;
         needleImage->transform.SetLocalEulerAngles({0, 0, -90});
@@ -184,6 +207,8 @@ void BuildGameInterface(Scene& s) {
                               ->Owner();
         gui->toggleOnColor = palette::kGood;
         gui->toggleOffColor = palette::kButtonDark;
+        truckOnly.push_back(gui->absToggle);
+        truckOnly.push_back(gui->awdToggle);
         ClickButton(s, main, G2, "GUIController", "levelReset", {}, "levelReset", "RESET", kTopCentre, kTopCentre,
                     {120, -150}, {110, 46}, palette::kButtonDark);
     }
@@ -220,9 +245,7 @@ void BuildGameInterface(Scene& s) {
     controllers->tiltSelected = marks[2];
 
     SceneObject* help = Dialog(s, main, "helpScreen", "TOOL CONTROLS", {720, 420});
-    Label(s, DialogBox(help), "HelpText",
-          "Move the sticks to work the machine's tools.\nPress TOOLS again to drive.", 26, kCentre, kCentre, {0, 0},
-          {660, 200});
+    Text* helpText = Label(s, DialogBox(help), "HelpText", "", 26, kCentre, kCentre, {0, 0}, {660, 220});
     ClickButton(s, DialogBox(help), G, "Generic_UI_Controllers", "HelpScreenCross", {}, "HelpScreenCross", "", kTopRight,
                 kCentre, {-10, -10}, {64, 64}, palette::kBad, "cross");
 
@@ -325,6 +348,18 @@ void BuildGameInterface(Scene& s) {
     manager->RateUsDialoge = rate;
     manager->helpScreen = help;
     manager->revivePanel = revive;
+
+    // After the controller: on a steering choice it hides again what the controller showed.
+    auto* panels = s.Create("DrivePanels", ui)->AddComponent<ExcavatorDrivePanel>();
+    panels->excavatorControls = excavatorDrive;
+    panels->truckControls = truckOnly;
+    panels->truckSteering = {steerButtons, wheel};
+    panels->helpText = helpText;
+    panels->excavatorHelp =
+        "Left stick: turn the cab, raise the boom.\nRight stick: move the arm, curl the bucket.\n"
+        "Dig with the bucket curled in, lift it,\nswing over the truck and tip it out.\n"
+        "Arrows drive. TOOLS: back to driving.";
+    panels->truckHelp = "Move the stick to raise and lower the body\nand tip out the load.\nPress TOOLS again to drive.";
 }
 
 }  // namespace pg

@@ -8,19 +8,24 @@
 
 namespace pg {
 
-void AddMachineViewPoints(Scene& s, SceneObject* m, float cameraHeight) {
+void AddMachineViewPoints(Scene& s, SceneObject* m, float cameraHeight, Vec3 farPoint, float farYaw) {
     SceneObject* campos = Point(s, m, "campos", {0, cameraHeight, 0});
-    Point(s, campos, "far", {0, 1.0f, 0});
+    Point(s, campos, "far", farPoint, {0, farYaw, 0});
     Point(s, campos, "near", {0, 1.8f, 1.2f});
     SceneObject* map = Point(s, m, "VMapPoint", {0, 20.0f, 0});
-    Box(s, map, "Marker", {}, {3, 0.1f, 3}, colors::kMarker, false)->SetActive(false);
+    Box(s, map, "Marker", {}, {3, 0.1f, 3}, colors::kMachineMarker, false)->SetActive(false);
 }
 
 void BuildMachines(Scene& s) {
     SceneObject* vm = s.Create("VehicleManager");
     vm->AddComponent<VehicleManager>();
-    BuildDumperTruck(s, vm, {122.0f, 6.05f, 100.0f});
-    BuildExcavator(s, vm, {134.0f, 6.05f, 100.0f})->SetActive(false);
+    // Where free mode starts them (no level places them): at the top of level 3's road, facing
+    // down it, clear of the middle pond behind them.
+    const Quat downTheRoad = Quat::Euler(0, 180, 0);
+    BuildDumperTruck(s, vm, {126.0f, 6.05f, 96.0f})->transform.SetRotation(downTheRoad);
+    SceneObject* excavator = BuildExcavator(s, vm, {136.0f, 6.05f, 96.0f});
+    excavator->transform.SetRotation(downTheRoad);
+    excavator->SetActive(false);
 }
 
 void BuildManagers(Scene& s) {

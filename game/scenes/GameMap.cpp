@@ -87,6 +87,19 @@ std::shared_ptr<TerrainData> MakeTerrainData() {
     return data;
 }
 
+// A wall all round, inside the rim hills: nothing drives up them and off the edge of the map.
+void BuildRim(Scene& s) {
+    SceneObject* rim = s.Create("Rim");
+    const float bottom = kGroundY - 3.0f, top = kGroundY + 4.0f;
+    const float y = (bottom + top) * 0.5f, h = top - bottom, mid = kSize * 0.5f;
+    const float near = kRimInset, far = kSize - kRimInset, length = far - near + kRimThickness;
+    const Color concrete{0.62f, 0.62f, 0.6f};
+    Box(s, rim, "South", {mid, y, near}, {length, h, kRimThickness}, concrete);
+    Box(s, rim, "North", {mid, y, far}, {length, h, kRimThickness}, concrete);
+    Box(s, rim, "West", {near, y, mid}, {kRimThickness, h, length}, concrete);
+    Box(s, rim, "East", {far, y, mid}, {kRimThickness, h, length}, concrete);
+}
+
 }  // namespace
 
 void BuildMap(Scene& s) {
@@ -105,6 +118,8 @@ void BuildMap(Scene& s) {
     digg->DiggLimit = kBucketDepth / kHeightRange;
     digg->DiggTexture = brush;
     ground->AddComponent<TextureChanger>()->tex = brush;
+
+    BuildRim(s);
 
     SceneObject* waters = s.Create("Water");
     const float waterY = kGroundY - 0.6f;

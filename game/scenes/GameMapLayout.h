@@ -24,6 +24,8 @@ constexpr int kBrushSize = static_cast<int>(kBucketWidth / kSampleSpacing) + 1;
 constexpr float kBrushHardness = 0.7f;
 constexpr float kDigDepth = 0.0008f;    // normalised, per frame under a full texel
 constexpr int kLayers = 3;              // 0 grass, 1 dug earth, 2 track
+constexpr float kRimInset = 6.0f;       // the wall round the map, in from each edge
+constexpr float kRimThickness = 2.0f;
 }  // namespace maplayout
 
 struct Pond {

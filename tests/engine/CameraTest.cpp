@@ -16,7 +16,6 @@ namespace {
 class CameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Camera::SetScreenSize(1280, 720);
         SceneManager::Register({41, "camera", {[this](Scene& s) {
                                     camObj = s.Create("Main Camera");
                                     camObj->SetTag("MainCamera");
@@ -27,7 +26,6 @@ protected:
                                 }}});
         engine.Start(41);
     }
-    void TearDown() override { Camera::SetScreenSize(1280, 720); }
     Engine engine;
     SceneObject* camObj = nullptr;
     SceneObject* target = nullptr;

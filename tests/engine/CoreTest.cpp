@@ -8,7 +8,16 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/VirtualAxes.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/services/Services.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Overlay.h"
+#include "engine/ui/Screen.h"
 
 using namespace pg;
 
@@ -438,6 +447,7 @@ TEST_F(CoreTest, AsyncLoadReportsProgressUpToNineTenthsThenActivates) {
 
 // Only web and store links reach the opener; a refused one is logged on a single line.
 TEST(ApplicationLinks, OtherSchemesNeverReachTheOpenerAndAreLoggedOnOneLine) {
+    Engine engine;
     std::vector<std::string> opened;
     Application::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
     LogCapture log;
@@ -450,4 +460,48 @@ TEST(ApplicationLinks, OtherSchemesNeverReachTheOpenerAndAreLoggedOnOneLine) {
     EXPECT_EQ(opened, (std::vector<std::string>{"HTTPS://example.com/a b", "market://details?id=x"}));
     EXPECT_TRUE(log.Contains("refused to open link: https://a\\x0arefused to open link: forged"));
     for (const std::string& line : log.Lines()) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+}
+
+// Whatever one run leaves behind, the next engine starts from scratch: the state is the engine's.
+TEST(EngineState, ANewEngineStartsFreshWhateverTheLastOneLeft) {
+    float firstDraw = 0;
+    int opened = 0;
+    {
+        Engine first;
+        firstDraw = Random::Value();
+        SceneManager::Register({7, "left", {[](Scene& s) { s.Create("Mover"); }}});
+        first.Start(7);
+        Time::SetTimeScale(0);
+        Random::Seed(99);
+        Application::Quit();
+        Application::SetPlatform(RuntimePlatform::Android);
+        Application::SetUrlOpener([&](const std::string&) { ++opened; });
+        InputFeed::SetKey(Key::W, true);
+        first.Step(1.0 / 60);
+        VirtualAxes::Hold("Horizontal", 1);
+        Screen::SetSize(640, 480);
+        Physics::SetQueriesHitTriggers(false);
+        Physics::SetGravity({0, 1, 0});
+        Tween::MoveLocal(SceneObject::Find("Mover"), {1, 2, 3}, {});
+        Overlay::Label({0, 0, 10, 10}, "left over", {});
+        ads::Services::Use(ads::AdsSettings{});
+        ASSERT_TRUE(Input::GetKey(Key::W));
+    }
+    Engine second;
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(Time::FrameCount(), 0);
+    EXPECT_FALSE(Application::QuitRequested());
+    EXPECT_EQ(Application::Platform(), RuntimePlatform::LinuxPlayer);
+    Application::OpenURL("https://example.com");
+    EXPECT_EQ(opened, 0) << "the last engine's link opener went with it";
+    EXPECT_FALSE(Input::GetKey(Key::W));
+    EXPECT_FALSE(VirtualAxes::IsHeld("Horizontal"));
+    EXPECT_EQ(Screen::Width(), 1280);
+    EXPECT_EQ(Camera::ScreenHeight(), 720);
+    EXPECT_TRUE(Physics::QueriesHitTriggers());
+    EXPECT_EQ(Physics::Gravity(), (Vec3{0, -9.81f, 0}));
+    EXPECT_EQ(Tween::RunningCount(), 0u);
+    EXPECT_TRUE(Overlay::Labels().empty());
+    EXPECT_FALSE(ads::Services::Exists());
+    EXPECT_EQ(Random::Value(), firstDraw) << "the same seed draws the same numbers in every engine";
 }

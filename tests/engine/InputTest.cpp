@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/VirtualAxes.h"
@@ -22,16 +23,11 @@ struct KeyRead {
     bool operator==(const KeyRead&) const = default;
 };
 
+// The input and the axes are the engine's: each test's own engine starts them fresh. Frames are
+// latched by hand here, with no scene running.
 class InputTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        InputFeed::Reset();
-        VirtualAxes::Reset();
-    }
-    void TearDown() override {
-        InputFeed::Reset();
-        VirtualAxes::Reset();
-    }
+    Engine engine;
     static void Frames(int n, float dt = kDt) {
         for (int i = 0; i < n; ++i) InputFeed::BeginFrame(dt);
     }

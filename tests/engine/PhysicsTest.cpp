@@ -1,6 +1,7 @@
 // Rigid bodies, colliders, triggers, contacts and ray casts on Bullet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -91,11 +92,6 @@ public:
 
 class PhysicsTest : public ::testing::Test {
 protected:
-    // The settings are shared by every world; no test leaks its changes.
-    void TearDown() override {
-        Physics::SetGravity({0, -9.81f, 0});
-        Physics::SetQueriesHitTriggers(true);
-    }
     void Build(std::function<void(Scene&)> build) {
         SceneManager::Register({kSceneIndex, "physics", {std::move(build)}});
         engine.Start(kSceneIndex);
@@ -903,7 +899,7 @@ TEST_F(PhysicsTest, ObjectKeptAcrossLoadsKeepsBeingSimulated) {
         }
         Steps(1);
         ASSERT_EQ(SceneManager::ActiveSceneName(), "next");
-        PhysicsWorld* keptWorld = kept->GetScene().PhysicsIfAny();
+        PhysicsWorld* keptWorld = PhysicsWorld::Find(kept->GetScene());
         ASSERT_NE(keptWorld, nullptr);
         EXPECT_EQ(kept->GetComponent<BoxCollider>()->World(), keptWorld);
         EXPECT_EQ(kept->GetComponent<RigidBody>()->World(), keptWorld);
@@ -915,6 +911,66 @@ TEST_F(PhysicsTest, ObjectKeptAcrossLoadsKeepsBeingSimulated) {
         SceneObject::Destroy(kept);
         Steps(1);
     }
+}
+
+// ---------------- box overlaps ----------------
+
+TEST_F(PhysicsTest, BoxOverlapFindsWhatItOverlapsButNotWhatItTouches) {
+    SceneObject *wall = nullptr, *car = nullptr, *cab = nullptr, *zone = nullptr, *ghost = nullptr;
+    Build([&](Scene& s) {
+        wall = StaticBox(s, "wall", {0, 0, 0}, {1, 4, 4});
+        car = BodyBox(s, "car", {6, 0, 0}, {2, 1, 4}, 6000);
+        car->GetComponent<RigidBody>()->SetKinematic(true);
+        cab = s.Create("cab", car);
+        cab->transform.SetLocalPosition({0, 1, 1});
+        cab->AddComponent<BoxCollider>()->SetSize({2, 1, 1});
+        zone = StaticBox(s, "zone", {0, 0, 10}, {4, 4, 4});
+        zone->GetComponent<BoxCollider>()->SetTrigger(true);
+        ghost = StaticBox(s, "ghost", {0, 0, -10}, {4, 4, 4});
+        ghost->SetLayer(kIgnoreRaycastLayer);
+    });
+    Steps(1);
+    auto names = [](const std::vector<Collider*>& cs) {
+        std::vector<std::string> n;
+        for (Collider* c : cs) n.push_back(c->Owner().Name());
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        Vec3 centre, half;
+        Quat rotation;
+        Names want;
+    };
+    const Case cases[] = {
+        {"into the wall", {1.0f, 0, 0}, {0.6f, 0.5f, 0.5f}, Quat::Identity(), {"wall"}},
+        {"face to face with it", {1.5f, 0, 0}, {1.0f, 0.5f, 0.5f}, Quat::Identity(), {}},
+        {"turned into it", {1.9f, 0, 0}, {1.6f, 0.2f, 0.2f}, Quat::Euler(0, 30, 0), {"wall"}},
+        {"a body's own and child colliders", {6, 1, 1}, {0.5f, 1.0f, 0.5f}, Quat::Identity(), {"cab", "car"}},
+        {"only the child", {6, 1.4f, 1}, {0.3f, 0.05f, 0.3f}, Quat::Identity(), {"cab"}},
+        {"a trigger is passed over", {0, 0, 10}, {1, 1, 1}, Quat::Identity(), {}},
+        {"an ignored layer is passed over", {0, 0, -10}, {1, 1, 1}, Quat::Identity(), {}},
+        {"everything at once, each once", {3, 0.5f, 0}, {3.5f, 0.5f, 1}, Quat::Identity(), {"cab", "car", "wall"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(names(Physics::OverlapBox(c.centre, c.half, c.rotation, kDefaultRaycastLayers,
+                                            QueryTriggerInteraction::Ignore)),
+                  c.want);
+    }
+    EXPECT_EQ(names(Physics::OverlapBox({0, 0, 10}, {1, 1, 1}, Quat::Identity(), kAllLayers,
+                                        QueryTriggerInteraction::Collide)),
+              (Names{"zone"}));
+    EXPECT_EQ(names(Physics::OverlapBox({0, 0, -10}, {1, 1, 1}, Quat::Identity(), kAllLayers)), (Names{"ghost"}));
+    // A box moved by code is found where it now is once the world is synced.
+    wall->transform.SetPosition({0, 0, 30});
+    Physics::SyncTransforms();
+    EXPECT_TRUE(Physics::OverlapBox({0, 0, 30}, {0.2f, 0.2f, 0.2f}).size() == 1);
+    EXPECT_TRUE(Physics::OverlapBox({1.0f, 0, 0}, {0.6f, 0.5f, 0.5f}).empty());
+    LogCapture log;
+    EXPECT_TRUE(Physics::OverlapBox({NAN, 0, 0}, {1, 1, 1}).empty());
+    EXPECT_TRUE(log.Contains("box overlap refused"));
 }
 
 // ---------------- forces ----------------

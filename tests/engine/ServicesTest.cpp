@@ -385,6 +385,7 @@ TEST(ServicesAnalytics, DamagedDeviceIdIsReplacedWithOneLine) {
 }
 
 TEST(ServicesAnalytics, ReportsAreQueuedAsJsonLinesWithoutTheKey) {
+    Engine engine;
     auto dir = TempDir("analytics-queue");
     AnalyticsClient a(dir);
     a.OnStart("secret-product", "Google");
@@ -416,6 +417,7 @@ std::vector<std::string> Lines(const std::filesystem::path& file) {
 // The queue is capped: the oldest reports go first and its first line counts what went, across
 // runs and across a queue left too long by an older game.
 TEST(ServicesAnalytics, TheQueueKeepsTheNewestReportsAndCountsWhatItDropped) {
+    Engine engine;
     const size_t cap = AnalyticsClient::kMaxQueuedReports;
     auto dir = TempDir("analytics-cap");
     auto screen = [](size_t i) { return "\"title\":\"s" + std::to_string(i) + "\""; };
@@ -453,6 +455,7 @@ TEST(ServicesAnalytics, TheQueueKeepsTheNewestReportsAndCountsWhatItDropped) {
 }
 
 TEST(ServicesAnalytics, WithoutADataDirectoryEverythingStaysInMemory) {
+    Engine engine;
     AnalyticsClient a("");
     a.OnStart("k", "Google");
     EXPECT_EQ(a.Reports().size(), 1u);

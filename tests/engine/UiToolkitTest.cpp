@@ -55,7 +55,6 @@ void ExpectNear(Vec3 a, Vec2 b, float tol = 1e-3f) {
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Screen::SetSize(1280, 720);
         engine = std::make_unique<Engine>();
         SceneManager::Register({kScene, "ui", {[this](Scene& s) {
                                     EnsureUiRuntime(s);
@@ -66,7 +65,6 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        Screen::SetSize(1280, 720);
     }
     void Start() { engine->Start(kScene); }
     Scene& S() { return *engine->ActiveScene(); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "game/ads/FwGlobals.h"
@@ -146,13 +147,10 @@ TEST_F(MenuStoreTest, TheCashButtonOpensTheStoreAndAPackButtonCreditsIt) {
 // ---------------- FwGlobals ----------------
 
 namespace {
+// A fresh engine per test: its own preferences (in memory) and link opener.
 class FwGlobalsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Prefs::DeleteAll(); }
-    void TearDown() override {
-        Prefs::DeleteAll();
-        Application::SetUrlOpener(nullptr);
-    }
+    Engine engine;
 };
 }  // namespace
 

@@ -32,7 +32,6 @@ protected:
 
     Engine& Fresh() {
         engine.reset();
-        Application::ResetForTests();
         engine = std::make_unique<Engine>(EngineConfig{});
         RegisterGameScenes();
         return *engine;

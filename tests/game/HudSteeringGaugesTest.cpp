@@ -32,7 +32,6 @@ Vec2 OnCircle(float degreesFromUp, float radius = 80) {
 class WheelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Screen::SetSize(1280, 720);
         SteeringWheelScript::wheelAngle = 0;
         SteeringWheelScript::wheelPrevAngle = 0;
         engine = std::make_unique<Engine>();
@@ -54,7 +53,6 @@ protected:
     void TearDown() override {
         engine.reset();
         SteeringWheelScript::wheelAngle = 0;
-        Screen::SetSize(1280, 720);
     }
     void Step(double dt = 1.0 / 60) { engine->Step(dt); }
     void Down(Vec2 p) {
@@ -187,7 +185,6 @@ TEST_F(WheelTest, AResizeMovesTheCentreAndAHalfTurnStillReadsAsOne) {
 class GaugeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Screen::SetSize(1280, 720);
         engine = std::make_unique<Engine>();
         SceneManager::Register({kScene + 1, "gauges", {[this](Scene& s) {
                                     EnsureUiRuntime(s);

@@ -65,9 +65,6 @@ class MachineScene : public ::testing::Test {
 protected:
     void Build(std::function<void(Scene&)> build) {
         engine = std::make_unique<Engine>();
-        VirtualAxes::Reset();
-        InputFeed::Reset();
-        Application::SetPlatform(RuntimePlatform::LinuxPlayer);
         LevelManager::dumperTasks = LevelManager::excavatorTasks = LevelManager::totalTasks = 0;
         ExcavatorToolsWorking::isShovelUp = false;
         ExcavatorDiging::isdigg = false;
@@ -79,9 +76,6 @@ protected:
         engine->Start(50);
     }
     void TearDown() override {
-        VirtualAxes::Reset();
-        Application::SetPlatform(RuntimePlatform::LinuxPlayer);
-        Time::SetTimeScale(1);
         AudioListener::SetVolume(1);
         engine.reset();
     }

@@ -26,7 +26,6 @@ namespace {
 class LevelSeven : public ::testing::Test {
 protected:
     void SetUp() override {
-        VirtualAxes::Reset();
         engine = std::make_unique<Engine>();
         RegisterGameScenes();
         Prefs::SetInt("levelno", 7);
@@ -41,7 +40,6 @@ protected:
         scoop = tools->scoopTool->GetComponent<ExcavatorDiging>();
     }
     void TearDown() override {
-        VirtualAxes::Reset();
         engine.reset();
     }
 

@@ -19,6 +19,28 @@ std::filesystem::path TempDir(const std::string& name) {
     std::filesystem::remove_all(d);
     return d;
 }
+
+// Plays `text` from the main menu on an engine keeping its data in `dir`: the exit code, and what
+// went to stderr in `err`.
+int RunWithDataDir(const std::filesystem::path& dir, const std::string& text, std::string& err) {
+    EngineConfig cfg;
+    cfg.dataDir = dir;
+    Engine engine(cfg);
+    RegisterGameScenes();
+    RegisterGameDump();
+    engine.Start(kMainMenuScene);
+    std::string error;
+    auto script = ScriptDriver::Parse(text, error);
+    if (!script) {
+        ADD_FAILURE() << error;
+        return -1;
+    }
+    std::ostringstream out, errors;
+    ScriptDriver driver(engine, out, errors);
+    int code = driver.Run(*script);
+    err = errors.str();
+    return code;
+}
 }  // namespace
 
 // Every command reads numbers the same way: the whole word, finite, and in range of the type.
@@ -88,7 +110,7 @@ TEST(ScriptParse, BadLinesNameTheirLineAndNothingRuns) {
         {"screen 99999999999 720\n", "line 1: usage: screen WIDTH HEIGHT"},
         {"screen 1280.5 720\n", "line 1: usage: screen WIDTH HEIGHT"},
         {"screen 0 720\n", "line 1: usage: screen WIDTH HEIGHT"},
-        {"ads behaviour rewarded 1e-50 1 watch\n", "line 1: fill rate must be 0 to 1"},
+        {"ads behaviour rewarded 1e-50 1 watch\n", "line 1: fill rate must be a float from 0 to 1"},
         {"ads behaviour rewarded 0.5 1e400 watch\n", "line 1: not a latency"},
         {"expect constraints VehicleManager/0 FreezeSome\n", "line 1: unknown constraint flag"},
     };
@@ -119,30 +141,19 @@ TEST(ScriptParse, LinesAtTheEdgesOfTheirRangesPass) {
 
 TEST(ScriptRun, AFailedExpectExitsOneAndStillSavesPreferences) {
     auto dir = TempDir("fail");
-    {
-        EngineConfig cfg;
-        cfg.dataDir = dir;
-        Engine engine(cfg);
-        RegisterGameScenes();
-        RegisterGameDump();
-        engine.Start(kMainMenuScene);
-        std::string error;
-        auto script = ScriptDriver::Parse(
-            "prefs levelno int 2\n"
-            "load 3\n"
-            "frames 1\n"
-            "expect scene 3\n"
-            "expect tag VehicleManager/1 Vehicle\n"
-            "expect pref levelno 5\n"
-            "prefs never int 1\n",
-            error);
-        ASSERT_TRUE(script) << error;
-        std::ostringstream out, err;
-        ScriptDriver driver(engine, out, err);
-        EXPECT_EQ(driver.Run(*script), 1);
-        EXPECT_NE(err.str().find("script line 6"), std::string::npos) << err.str();
-        EXPECT_NE(err.str().find("wanted levelno = 5, found int 2"), std::string::npos) << err.str();
-    }
+    std::string err;
+    EXPECT_EQ(RunWithDataDir(dir,
+                             "prefs levelno int 2\n"
+                             "load 3\n"
+                             "frames 1\n"
+                             "expect scene 3\n"
+                             "expect tag VehicleManager/1 Vehicle\n"
+                             "expect pref levelno 5\n"
+                             "prefs never int 1\n",
+                             err),
+              1);
+    EXPECT_NE(err.find("script line 6"), std::string::npos) << err;
+    EXPECT_NE(err.find("wanted levelno = 5, found int 2"), std::string::npos) << err;
     PrefsStore reread(dir / "prefs.txt");
     EXPECT_EQ(reread.GetInt("levelno"), 2);
     EXPECT_FALSE(reread.HasKey("never"));
@@ -152,7 +163,6 @@ TEST(ScriptRun, AFailedExpectExitsOneAndStillSavesPreferences) {
 // A line that fails while running, or game code that throws under it, ends the run as a normal
 // quit does: exit 1, and what the script stored before is saved.
 TEST(ScriptRun, StoredPrefsSurviveALineThatFailsOrThrowsWhileRunning) {
-    RegisterGameDump();
     ScriptDriver::AddCommand("test-throw", {nullptr, [](ScriptDriver&, const ScriptCommand&) -> std::string {
                                                 throw std::runtime_error("thrown under the command");
                                             }});
@@ -167,21 +177,10 @@ TEST(ScriptRun, StoredPrefsSurviveALineThatFailsOrThrowsWhileRunning) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         auto dir = TempDir("late");
-        {
-            EngineConfig cfg;
-            cfg.dataDir = dir;
-            Engine engine(cfg);
-            RegisterGameScenes();
-            engine.Start(kMainMenuScene);
-            std::string error;
-            auto script = ScriptDriver::Parse(std::string("prefs levelno int 6\nframes 1\n") + c.line + "\nprefs never int 1\n", error);
-            ASSERT_TRUE(script) << error;
-            std::ostringstream out, err;
-            ScriptDriver driver(engine, out, err);
-            EXPECT_EQ(driver.Run(*script), 1);
-            EXPECT_NE(err.str().find("script line 3"), std::string::npos) << err.str();
-            EXPECT_NE(err.str().find(c.want), std::string::npos) << err.str();
-        }
+        std::string err;
+        EXPECT_EQ(RunWithDataDir(dir, std::string("prefs levelno int 6\nframes 1\n") + c.line + "\nprefs never int 1\n", err), 1);
+        EXPECT_NE(err.find("script line 3"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.want), std::string::npos) << err;
         PrefsStore reread(dir / "prefs.txt");
         EXPECT_EQ(reread.GetInt("levelno"), 6);
         EXPECT_FALSE(reread.HasKey("never"));

@@ -22,8 +22,6 @@ namespace {
 class VehicleCameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InputFeed::Reset();
-        VirtualAxes::Reset();
         engine = std::make_unique<Engine>();
         SceneManager::Register({64, "cams", {[this](Scene& s) {
                                     machine = Point(s, nullptr, "Truck", {0, 1, 0});
@@ -40,8 +38,6 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        VirtualAxes::Reset();
-        InputFeed::Reset();
     }
     Transform* Campos(int i) { return machine->transform.Find("campos")->GetChild(i); }
     void ExpectView(int view) {

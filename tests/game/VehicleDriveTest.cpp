@@ -26,13 +26,8 @@ constexpr int kScene = 61;
 
 class VehicleDriveTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        InputFeed::Reset();
-    }
     void TearDown() override {
         engine.reset();
-        Application::SetPlatform(RuntimePlatform::LinuxPlayer);
-        InputFeed::Reset();
     }
 
     // A flat ground, or one tilted up along +z by `slopeDeg`, with the truck standing on it.

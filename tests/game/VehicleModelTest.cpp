@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -99,10 +100,14 @@ TEST(Steering, AngleFallsWithSpeed) {
 }
 
 // A vehicle model outside any scene, with one axle of two free wheels of radius 0.5.
+// Game code reads the engine's time, input and random source: a bench brings an engine when the
+// test has none yet (several benches in one test share the first one's).
 struct Bench {
+    std::optional<Engine> engine;
     WheelCollider left, right;
     CarController car;
     Bench() {
+        if (!Engine::Exists()) engine.emplace();
         left.radius = right.radius = 0.5f;
         AxleInfo a;
         a.leftWheel.collider = &left;
@@ -449,13 +454,11 @@ TEST(Feedback, TurbineSoundFollowsTheTurbineSpeedWithoutAnEngineSound) {
 class InputStageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InputFeed::Reset();
         Constants::isSteeringWheel = Constants::isSteertilt = Constants::isSteerButton = false;
         SteeringWheelScript::wheelAngle = 0;
     }
     void TearDown() override {
         SetUp();
-        Application::SetPlatform(RuntimePlatform::LinuxPlayer);
     }
     void Frame() { InputFeed::BeginFrame(Time::kFixedDelta); }
     Bench b;

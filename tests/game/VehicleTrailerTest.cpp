@@ -163,7 +163,6 @@ TEST(CentreOfMassTest, MovesTheBodysCentreFromTheFirstStep) {
 class VehicleChangerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InputFeed::Reset();
         engine = std::make_unique<Engine>();
         SceneManager::Register({67, "changer", {[this](Scene& s) {
                                     Ground(s);
@@ -186,7 +185,6 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        InputFeed::Reset();
     }
     void ClickOn(SceneObject* o, int button) {
         Vec3 px = cam->WorldToScreenPoint(o->transform.Position());

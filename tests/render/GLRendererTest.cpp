@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Desktop.h"
 #include "engine/render/Camera.h"
-#include "engine/render/gl/Png.h"
+#include "engine/render/Png.h"
 #include "engine/terrain/Terrain.h"
 
 namespace pg {
@@ -17,7 +17,6 @@ namespace {
 class GLRendererFixture : public ::testing::Test {
 protected:
     void Open(std::function<void(Scene&)> build, bool gles = false) {
-        Application::ResetForTests();
         EngineConfig c;
         c.headless = false;
         engine = std::make_unique<Engine>(c);

@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 class Pump : public ::testing::Test {
 protected:
     void SetUp() override {
-        InputFeed::Reset();
-        Application::ResetForTests();
         engine = std::make_unique<Engine>();
         SceneManager::Register({0, "Empty", {[](Scene& s) { s.Create("Root"); }}});
         engine->Start(0);
@@ -33,8 +31,6 @@ protected:
     void TearDown() override {
         engine->Shutdown();
         engine.reset();
-        InputFeed::Reset();
-        Application::ResetForTests();
     }
     static SDL_Event KeyEvent(SDL_Keycode k, bool down, bool repeat = false, Uint16 mod = 0) {
         SDL_Event e{};
@@ -191,6 +187,7 @@ TEST(UrlOpener, OnlyWebLinksAreOpened) {
 // The link reaches the program as one argument, exactly as written: quotes, semicolons and
 // $(...) in it run nothing.
 TEST(UrlOpener, StartsTheProgramWithTheLinkAsOneArgumentAndNoShell) {
+    Engine engine;
     fs::path dir = fs::temp_directory_path() / ("pg-url-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -203,7 +200,6 @@ TEST(UrlOpener, StartsTheProgramWithTheLinkAsOneArgumentAndNoShell) {
     }
     fs::permissions(program, fs::perms::owner_all);
     const std::string url = "https://example.org/a?b=1;touch " + canary.string() + "&c=$(touch " + canary.string() + ")'\"";
-    Application::ResetForTests();
     InstallDesktopUrlOpener(program.string());
     ASSERT_TRUE(Application::OpenURL(url));
     for (int i = 0; i < 200 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));

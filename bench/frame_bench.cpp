@@ -92,7 +92,7 @@ void BM_Level3StandingStillPhysicsStep(benchmark::State& state) {
         return;
     }
     engine.RunFrames(60, kStep);
-    pg::PhysicsWorld* world = pg::SceneManager::ActiveScene()->PhysicsIfAny();
+    pg::PhysicsWorld* world = pg::PhysicsWorld::Find(*pg::SceneManager::ActiveScene());
     if (!world) {
         state.SkipWithError("no physics world");
         return;

@@ -1,7 +1,7 @@
 #include "app/ScreenshotScript.h"
 
 #include "app/ScriptDriver.h"
-#include "engine/render/gl/RenderBackend.h"
+#include "engine/render/RenderBackend.h"
 
 namespace pg {
 

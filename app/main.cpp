@@ -12,7 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Desktop.h"
 #include "engine/platform/UrlOpener.h"
-#include "engine/render/gl/RenderBackend.h"
+#include "engine/render/RenderBackend.h"
 #include "game/scenes/Scenes.h"
 
 namespace {

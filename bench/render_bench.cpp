@@ -14,7 +14,7 @@
 #include "bench/BenchSupport.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Desktop.h"
-#include "engine/platform/GL.h"
+#include "engine/render/gl/GL.h"
 #include "engine/platform/Window.h"
 
 namespace {

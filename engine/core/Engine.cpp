@@ -7,7 +7,6 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/physics/PhysicsWorld.h"
 
 namespace pg {
 namespace {
@@ -251,8 +250,7 @@ void Engine::RunPhysicsStep() {
     std::vector<Component*> snap = LiveComponents();
     for (Component* c : snap)
         if (c->IsLive() && c->started_) c->OnPhysicsStep();
-    for (Scene* s : LoadedScenes())
-        if (PhysicsWorld* w = s->PhysicsIfAny()) w->Step(Time::kFixedDelta);
+    EachModule([](EngineModule& m) { m.PhysicsStep(); });
     time_.inPhysics = false;
 }
 

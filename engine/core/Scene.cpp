@@ -4,7 +4,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsWorld.h"
 
 namespace pg {
 
@@ -12,7 +11,7 @@ Scene::Scene(int index, std::string name) : index_(index), name_(std::move(name)
 
 Scene::~Scene() {
     if (!objects_.empty()) DestroyAll();
-    physics_.reset();
+    modules_.clear();
 }
 
 SceneObject* Scene::Create(const std::string& name, Transform* parent) {
@@ -43,11 +42,6 @@ SceneObject* Scene::Find(const std::string& path) const {
         if (Transform* t = r->transform.Find(path.substr(slash + 1))) return &t->Owner();
     }
     return nullptr;
-}
-
-PhysicsWorld& Scene::Physics() {
-    if (!physics_) physics_ = std::make_unique<PhysicsWorld>();
-    return *physics_;
 }
 
 void Scene::CollectObjects(std::vector<SceneObject*>& out) const {

@@ -3,13 +3,19 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
 
 namespace pg {
 
-class PhysicsWorld;
+// Per-scene state of a module above the core (the physics world): made on first use, destroyed
+// with the scene after its objects, whose components may still reach it.
+class SceneModule {
+public:
+    virtual ~SceneModule() = default;
+};
 
 class Scene {
 public:
@@ -31,8 +37,20 @@ public:
 
     // True once the scene's components have been created and enabled.
     bool IsActivated() const { return activated_; }
-    PhysicsWorld& Physics();
-    PhysicsWorld* PhysicsIfAny() const { return physics_.get(); }
+    template <class T>
+    T& Own() {
+        if (T* m = Find<T>()) return *m;
+        auto made = std::make_unique<T>();
+        T& m = *made;
+        modules_.emplace_back(&kModuleKey<T>, std::move(made));
+        return m;
+    }
+    template <class T>
+    T* Find() const {
+        for (auto& [key, m] : modules_)
+            if (key == &kModuleKey<T>) return static_cast<T*>(m.get());
+        return nullptr;
+    }
 
     // Every component of the scene in scene order (depth first, roots in creation order).
     void CollectComponents(std::vector<Component*>& out) const;
@@ -40,6 +58,8 @@ public:
     size_t ObjectCount() const { return objects_.size(); }
 
 private:
+    template <class T>
+    static constexpr char kModuleKey = 0;
     friend class SceneObject;
     friend class Transform;
     friend class Engine;
@@ -58,8 +78,8 @@ private:
     bool tearingDown_ = false;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
-    // Destroyed after the objects, whose colliders remove themselves from it.
-    std::unique_ptr<PhysicsWorld> physics_;
+    // Destroyed after the objects, whose colliders remove themselves from them.
+    std::vector<std::pair<const void*, std::unique_ptr<SceneModule>>> modules_;
 };
 
 // How to build one scene: a name and steps that each create part of it. A plain load runs all

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Color.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/Mesh.h"
 
 namespace pg {
 

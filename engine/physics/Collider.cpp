@@ -19,7 +19,7 @@ Collider::~Collider() {
     if (world_) world_->RemoveCollider(*this, false);
 }
 
-void Collider::OnEnable() { Owner().GetScene().Physics().AddCollider(*this); }
+void Collider::OnEnable() { PhysicsWorld::Of(Owner().GetScene()).AddCollider(*this); }
 
 void Collider::OnDisable() {
     if (world_) world_->RemoveCollider(*this);

@@ -2,24 +2,37 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace pg {
 
 namespace {
+// The settings of the current engine; it steps the worlds of the loaded scenes.
 struct PhysicsSettings : EngineModule {
     Vec3 gravity{0, -9.81f, 0};
     bool queriesHitTriggers = true;
+    void PhysicsStep() override {
+        for (Scene* s : Engine::Get().LoadedScenes())
+            if (PhysicsWorld* w = PhysicsWorld::Find(*s)) w->Step(Time::kFixedDelta);
+    }
 };
 
 PhysicsSettings& Settings() { return Engine::Get().Own<PhysicsSettings>(); }
 
 PhysicsWorld* ActiveWorld() {
     Scene* s = SceneManager::ActiveScene();
-    return s ? s->PhysicsIfAny() : nullptr;
+    return s ? PhysicsWorld::Find(*s) : nullptr;
 }
 }  // namespace
+
+PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
+    Settings();
+    return scene.Own<PhysicsWorld>();
+}
+
+PhysicsWorld* PhysicsWorld::Find(const Scene& scene) { return scene.Find<PhysicsWorld>(); }
 
 bool Physics::ResolveTriggers(QueryTriggerInteraction q) {
     return q == QueryTriggerInteraction::UseGlobal ? Settings().queriesHitTriggers : q == QueryTriggerInteraction::Collide;

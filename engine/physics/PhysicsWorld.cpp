@@ -83,7 +83,7 @@ class PhysicsWorld::UnloadWatch : public EngineModule {
 public:
     explicit UnloadWatch(PhysicsWorld& w) : world_(w) {}
     void SceneUnloading(Scene& scene) override {
-        if (scene.PhysicsIfAny() == &world_) world_.unloading_ = true;
+        if (PhysicsWorld::Find(scene) == &world_) world_.unloading_ = true;
     }
     PhysicsWorld& world_;
     bool registered = false;
@@ -154,11 +154,11 @@ void PhysicsWorld::MoveStraysToTheirScenes() {
         if (&c->Owner().GetScene() != scene_) colliders.push_back(c);
     for (RigidBody* b : bodies) {
         RemoveBody(*b);
-        b->Owner().GetScene().Physics().AddBody(*b);
+        PhysicsWorld::Of(b->Owner().GetScene()).AddBody(*b);
     }
     for (Collider* c : colliders) {
         RemoveCollider(*c, false);
-        c->Owner().GetScene().Physics().AddCollider(*c);
+        PhysicsWorld::Of(c->Owner().GetScene()).AddCollider(*c);
     }
 }
 

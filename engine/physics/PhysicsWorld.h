@@ -17,6 +17,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 
@@ -53,10 +54,15 @@ struct BoxQuery {
     bool hitTriggers = false;
 };
 
-class PhysicsWorld {
+class PhysicsWorld : public SceneModule {
 public:
     PhysicsWorld();
-    ~PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    // The scene's world, made when its first body or collider arrives; the engine steps the
+    // worlds of its loaded scenes.
+    static PhysicsWorld& Of(Scene& scene);
+    static PhysicsWorld* Find(const Scene& scene);
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 

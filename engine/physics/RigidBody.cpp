@@ -19,7 +19,7 @@ RigidBody::~RigidBody() {
     if (world_) world_->RemoveBody(*this);
 }
 
-void RigidBody::OnEnable() { Owner().GetScene().Physics().AddBody(*this); }
+void RigidBody::OnEnable() { PhysicsWorld::Of(Owner().GetScene()).AddBody(*this); }
 
 void RigidBody::OnDisable() {
     if (world_) world_->RemoveBody(*this);

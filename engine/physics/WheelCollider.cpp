@@ -218,7 +218,7 @@ void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
 }
 
 void WheelCollider::OnEnable() {
-    PhysicsWorld& w = Owner().GetScene().Physics();
+    PhysicsWorld& w = PhysicsWorld::Of(Owner().GetScene());
     auto& systems = WheelSystem::Systems();
     auto it = systems.find(&w);
     if (it == systems.end()) it = systems.emplace(&w, std::make_unique<WheelSystem>(w)).first;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/MixerDevice.h"
+#include "engine/platform/MixerDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/EventPump.h"
 #include "engine/platform/Window.h"

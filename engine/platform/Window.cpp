@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
-#include "engine/platform/GL.h"
+#include "engine/render/gl/GL.h"
 
 namespace pg {
 namespace {

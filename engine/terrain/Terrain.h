@@ -3,12 +3,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Color.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/Mesh.h"
 #include "engine/terrain/TerrainData.h"
 
 namespace pg {
+
+struct Material;
 
 // Shows a TerrainData; the last one enabled is the scene's active terrain.
 class Terrain : public Component {

@@ -3,8 +3,8 @@
 // the pointer hit test; the handler is the first object at or above it that reacts.
 #include <string>
 
+#include "engine/core/Color.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/Mesh.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Mesh.h"
+#include "engine/core/Color.h"
 #include "engine/ui/Graphic.h"
 
 namespace pg {

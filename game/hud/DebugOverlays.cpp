@@ -11,8 +11,13 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Overlay.h"
 #include "engine/ui/Screen.h"
+#include "game/hud/KeepAcrossLoads.h"
 
 namespace pg {
+
+namespace {
+constexpr const char* kFrameRateDisplay = "FrameRateDisplay";
+}
 
 std::string FPSDisplay::Label(float dt) {
     char buf[96];
@@ -25,9 +30,13 @@ std::string FPSDisplay::Label(float dt) {
     return buf;
 }
 
-void FPSDisplay::OnFrame() { deltaTime += (Time::DeltaTime() - deltaTime) * 0.1f; }
+void FPSDisplay::OnFrame() {
+    deltaTime += (Time::DeltaTime() - deltaTime) * 0.1f;
+    if (Input::GetKeyDown(Key::F3)) shown = !shown;
+}
 
 void FPSDisplay::OnOverlay() {
+    if (!shown) return;
     int w = Screen::Width(), h = Screen::Height();
     OverlayRect rect{0, 0, static_cast<float>(w), static_cast<float>(h * 2 / 100)};
     OverlayStyle style;
@@ -35,6 +44,13 @@ void FPSDisplay::OnOverlay() {
     style.fontSize = h * 6 / 100;
     style.textColor = {0.0f, 0.0f, 0.5f, 1.0f};
     Overlay::Label(rect, Label(deltaTime), style);
+}
+
+void BuildFrameRateDisplay(Scene& s) {
+    if (SceneObject::Find(kFrameRateDisplay)) return;
+    SceneObject* o = s.Create(kFrameRateDisplay);
+    o->AddComponent<KeepAcrossLoads>();
+    o->AddComponent<FPSDisplay>();
 }
 
 void Cursors::OnFrame() {

@@ -13,11 +13,17 @@ class FPSDisplay : public Behaviour {
     PG_COMPONENT(FPSDisplay)
 public:
     float deltaTime = 0;
+    // F3 shows and hides the label; it starts hidden. The smoothing runs either way.
+    bool shown = false;
     // The label for a smoothed frame time; a time of 0 (paused long enough) reads "0.0 ms (- fps)".
     static std::string Label(float smoothedDelta);
     void OnFrame() override;
     void OnOverlay() override;
 };
+
+// Every scene's step: one frame-rate display for the whole run, kept across loads, so what F3
+// chose holds from scene to scene.
+void BuildFrameRateDisplay(Scene& s);
 
 class Cursors : public Behaviour {
     PG_COMPONENT(Cursors)

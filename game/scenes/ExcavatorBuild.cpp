@@ -147,7 +147,10 @@ SceneObject* BuildExcavator(Scene& s, SceneObject* parent, Vec3 position) {
     scoopTrigger->SetTrigger(true);
     scoop->AddComponent<ExcavatorDiging>();
 
-    AddMachineViewPoints(s, m, 2.0f);
+    // The default view looks at a point 7 m ahead and 1.5 m above the ground, from 10 m away and
+    // 5 m above it, turned 35 degrees to the right: over the cab's left shoulder the camera sees
+    // the boom from the side, the bucket and the ground it digs, and the truck's side of the work.
+    AddMachineViewPoints(s, m, 2.0f, {0, -1.5f, 7.0f}, 35.0f);
 
     auto* animator = m->AddComponent<Animator>(ExcavatorController());
     auto* drive = m->AddComponent<ExcavatorScript>();

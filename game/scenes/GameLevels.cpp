@@ -4,6 +4,8 @@
 
 #include "engine/physics/Colliders.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/LineRenderer.h"
+#include "game/hud/SceneEffects.h"
 #include "game/levelflow/LevelManager.h"
 #include "game/scenes/Build.h"
 #include "game/scenes/GameMapLayout.h"
@@ -29,11 +31,42 @@ SceneObject* Zone(Scene& s, SceneObject* parent, const std::string& name, const 
     return z;
 }
 
+// Beams of light rising from a goal, seen from far off and above the interface's top rows, and a
+// spinning diamond over it. The rays belong to the zone, so they go out with it once it is used.
+void GoalBeacon(Scene& s, SceneObject* zone, float groundY) {
+    SceneObject* from = Point(s, zone, "BeamSource", {0, groundY, 0});
+    SceneObject* to = Point(s, zone, "BeamTarget", {0, groundY + 30.0f, 0});
+    auto* beams = zone->AddComponent<LightBeamsControlScript>();
+    beams->SourceObject = from;
+    beams->TargetObject = to;
+    beams->RayPrefab = [zone](Scene& scene) {
+        SceneObject* ray = Point(scene, zone, "Ray", {});
+        ray->AddComponent<LineRenderer>();
+        ray->AddComponent<RayBehavior>();
+        ray->AddComponent<RayAlphaAnimation>();
+        return ray;
+    };
+    beams->RayColor = colors::kGoalBeam;
+    beams->PositionRange = {2.8f, 0, 3.3f};  // anywhere over the zone
+    beams->RadiusA = beams->RadiusB = 1;     // straight up
+    beams->WidthA = 1.6f;
+    beams->WidthB = 0.6f;
+    beams->FadeSpeed = 0.5f;
+    beams->NumRays = 10;
+    beams->TimeToSpawnAll = 2;
+    SceneObject* spin = Point(s, zone, "Beacon", {0, groundY + 5.0f, 0});
+    spin->AddComponent<RotateBehaviour>()->RotationAmount = {0, 90, 0};
+    // A cube on its corner.
+    Box(s, spin, "Diamond", {}, {1.2f, 1.2f, 1.2f}, colors::kGoalBeam, false)
+        ->transform.SetLocalEulerAngles({45, 0, 35.26f});
+}
+
 // A goal zone: a marker on the ground with a trigger tall enough for either machine, starting a
 // little above the ground like every zone over diggable ground.
 SceneObject* Parking(Scene& s, SceneObject* level, Vec3 at) {
     SceneObject* p = Zone(s, level, "parking", "parking", at + Vec3{0, 1.15f, 0}, {7.0f, 1.7f, 8.0f});
     Box(s, p, "Marker", {0, -1.12f, 0}, {7.0f, 0.05f, 8.0f}, colors::kMarker, false);
+    GoalBeacon(s, p, -1.1f);
     return p;
 }
 

@@ -8,12 +8,12 @@
 
 namespace pg {
 
-void AddMachineViewPoints(Scene& s, SceneObject* m, float cameraHeight) {
+void AddMachineViewPoints(Scene& s, SceneObject* m, float cameraHeight, Vec3 farPoint, float farYaw) {
     SceneObject* campos = Point(s, m, "campos", {0, cameraHeight, 0});
-    Point(s, campos, "far", {0, 1.0f, 0});
+    Point(s, campos, "far", farPoint, {0, farYaw, 0});
     Point(s, campos, "near", {0, 1.8f, 1.2f});
     SceneObject* map = Point(s, m, "VMapPoint", {0, 20.0f, 0});
-    Box(s, map, "Marker", {}, {3, 0.1f, 3}, colors::kMarker, false)->SetActive(false);
+    Box(s, map, "Marker", {}, {3, 0.1f, 3}, colors::kMachineMarker, false)->SetActive(false);
 }
 
 void BuildMachines(Scene& s) {

@@ -16,7 +16,9 @@ void BuildGameInterface(Scene& s);  // GameInterface.cpp: the HUD, the maps and 
 SceneObject* BuildDumperTruck(Scene& s, SceneObject* parent, Vec3 position);  // DumperTruckBuild.cpp
 SceneObject* BuildExcavator(Scene& s, SceneObject* parent, Vec3 position);    // ExcavatorBuild.cpp
 // The parts every machine root carries: "campos" with its far and near points, "VMapPoint" with
-// an inactive marker.
-void AddMachineViewPoints(Scene& s, SceneObject* machine, float cameraHeight);
+// an inactive marker. The far point is what the default view looks at, relative to "campos"; the
+// view looks along the far point's heading, turned by `farYaw` degrees from the machine's.
+void AddMachineViewPoints(Scene& s, SceneObject* machine, float cameraHeight, Vec3 farPoint = {0, 1.0f, 0},
+                          float farYaw = 0);
 
 }  // namespace pg

@@ -899,7 +899,7 @@ TEST_F(PhysicsTest, ObjectKeptAcrossLoadsKeepsBeingSimulated) {
         }
         Steps(1);
         ASSERT_EQ(SceneManager::ActiveSceneName(), "next");
-        PhysicsWorld* keptWorld = kept->GetScene().PhysicsIfAny();
+        PhysicsWorld* keptWorld = PhysicsWorld::Find(kept->GetScene());
         ASSERT_NE(keptWorld, nullptr);
         EXPECT_EQ(kept->GetComponent<BoxCollider>()->World(), keptWorld);
         EXPECT_EQ(kept->GetComponent<RigidBody>()->World(), keptWorld);

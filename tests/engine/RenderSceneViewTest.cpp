@@ -11,8 +11,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Textures.h"
-#include "engine/render/gl/Particles.h"
-#include "engine/render/gl/SceneView.h"
+#include "engine/render/Particles.h"
+#include "engine/render/SceneView.h"
 
 namespace pg {
 namespace {

@@ -111,6 +111,12 @@ protected:
         ASSERT_TRUE(ui && ops);
         g_heard.clear();
     }
+    // The level with its objective dismissed and a steering chosen: no dialog left up.
+    void PlayPastTheDialogs(int level, int width = 1280, int height = 720) {
+        Play(level, width, height);
+        ops->ObjectiveOk();
+        ops->SwitchSteer(2);
+    }
     void Step() { engine->Step(1.0 / 60); }
     SceneObject* Field(const std::string& name) {
         for (auto& [n, o] : ui->Referenced())
@@ -202,9 +208,7 @@ TEST_F(HudTest, EveryObjectiveFitsItsDialog) {
 }
 
 TEST_F(HudTest, ToolModeSwitchesThePanelsAndRaisesTheHelpScreenOncePerLoad) {
-    Play(1);
-    ops->ObjectiveOk();
-    ops->SwitchSteer(2);  // no other dialog up, so the help shows at once
+    PlayPastTheDialogs(1);
     // Off before it was ever on: the driving controls, and the help still to come.
     EventManager::SwitchToolControlsEvent.Raise(false);
     EXPECT_TRUE(Shown("VehicleControls"));
@@ -230,9 +234,7 @@ TEST_F(HudTest, ToolModeSwitchesThePanelsAndRaisesTheHelpScreenOncePerLoad) {
     EventManager::SwitchToolControlsEvent.Raise(true);
     EXPECT_FALSE(Shown("helpScreen"));
     // A new load shows it again.
-    Play(1);
-    ops->ObjectiveOk();
-    ops->SwitchSteer(2);
+    PlayPastTheDialogs(1);
     EventManager::SwitchToolControlsEvent.Raise(true);
     EXPECT_TRUE(Shown("helpScreen"));
 }
@@ -398,9 +400,7 @@ TEST_F(HudTest, EveryDialogBlocksTheHudFromTheMomentItIsShownPopInIncluded) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.dialog);
-        Play(1);
-        ops->ObjectiveOk();
-        ops->SwitchSteer(2);
+        PlayPastTheDialogs(1);
         std::vector<SceneObject*> dialogs;
         for (auto& [n, o] : ui->Referenced())
             if (o && (n.find("Dialoge") != std::string::npos || n == "helpScreen" || n == "revivePanel")) dialogs.push_back(o);
@@ -417,9 +417,7 @@ TEST_F(HudTest, EveryDialogBlocksTheHudFromTheMomentItIsShownPopInIncluded) {
         }
     }
     // A finished level stays stopped: pause and resume pressed during the pop-in reach nothing.
-    Play(1);
-    ops->ObjectiveOk();
-    ops->SwitchSteer(2);
+    PlayPastTheDialogs(1);
     EventManager::GameCompleteEvent.Raise();
     ASSERT_EQ(Time::TimeScale(), 0.0f);
     g_heard.clear();
@@ -451,9 +449,7 @@ TEST_F(HudTest, OneDialogAtATimeTheLaterOneWaitsItsTurn) {
 
     // The rate-us prompt comes first at a completion (the bookkeeping hears it first); the
     // completion dialog follows once it is answered.
-    Play(1);
-    ops->ObjectiveOk();
-    ops->SwitchSteer(2);
+    PlayPastTheDialogs(1);
     Prefs::SetInt("rateuscount", 1);
     EventManager::GameCompleteEvent.Raise();
     EXPECT_TRUE(Shown("RateUsDialoge"));
@@ -462,9 +458,7 @@ TEST_F(HudTest, OneDialogAtATimeTheLaterOneWaitsItsTurn) {
     EXPECT_TRUE(Shown("GameCompleteDialoge"));
 
     // Waiting dialogs come in the order asked; a hide of a waiting one drops it.
-    Play(1);
-    ops->ObjectiveOk();
-    ops->SwitchSteer(2);
+    PlayPastTheDialogs(1);
     ops->GamePause(true);
     EventManager::RescueEvent.Raise(true);
     EventManager::RateUSEvent.Raise();
@@ -481,9 +475,7 @@ TEST_F(HudTest, OneDialogAtATimeTheLaterOneWaitsItsTurn) {
 // The needle drawn in the game scene turns about the dial's centre and its tip lies on the
 // dial's drawn scale: lower left at no revs, straight up at half, lower right at the maximum.
 TEST_F(HudTest, TheRevNeedleTurnsAboutTheDialsCentreAlongItsScale) {
-    Play(1);
-    ops->ObjectiveOk();
-    ops->SwitchSteer(2);
+    PlayPastTheDialogs(1);
     auto* gui = Find<GUIController>();
     CarController* car = Find<CarController>();
     ASSERT_TRUE(gui && car);
@@ -538,9 +530,7 @@ TEST_F(HudTest, TheCompletionDialogFollowsTheAdvancedLevelNumber) {
 }
 
 TEST_F(HudTest, PauseAndResumeClickStopTheMusicAndAskForAnAdvert) {
-    Play(2);
-    ops->ObjectiveOk();
-    ops->SwitchSteer(2);  // the how-to-play dialog covers the HUD until a choice
+    PlayPastTheDialogs(2);
     g_heard.clear();
     auto* sm = Find<SoundManager>();
     ASSERT_TRUE(sm);
@@ -594,9 +584,7 @@ TEST_F(HudTest, TheReviveOfferWatchesOrRefusesWithEitherMachine) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.machine) + (c.watched ? " watched" : " closed early"));
-        Play(1);
-        ops->ObjectiveOk();
-        ops->SwitchSteer(2);  // one dialog at a time: the steering choice goes first
+        PlayPastTheDialogs(1);
         AudioListener::SetVolume(0);
         EventManager::RescueEvent.Raise(true);
         ASSERT_TRUE(Shown("revivePanel"));
@@ -614,9 +602,7 @@ TEST_F(HudTest, TheReviveOfferWatchesOrRefusesWithEitherMachine) {
 }
 
 TEST_F(HudTest, NoVideoReadyShowsTheMessageAndKeepsTheOfferUp) {
-    Play(1);
-    ops->ObjectiveOk();
-    ops->SwitchSteer(2);  // one dialog at a time: the steering choice goes first
+    PlayPastTheDialogs(1);
     EventManager::RescueEvent.Raise(true);
     g_heard.clear();
     ops->Watch();
@@ -641,9 +627,7 @@ TEST_F(HudTest, TheFloatingMessageRisesWhereItCoversNoControl) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         BubbleInfoUGUI::bInit = false;  // a new process for each size: the message registers again
         BubbleInfoUGUI::Instance = nullptr;
-        Play(1, w, h);
-        ops->ObjectiveOk();
-        ops->SwitchSteer(2);
+        PlayPastTheDialogs(1, w, h);
         EventManager::RescueEvent.Raise(true);
         Click(Control("revivePanel/Box/Watch"));  // no video is ready
         ASSERT_TRUE(BubbleInfoUGUI::Instance);
@@ -677,9 +661,7 @@ TEST_F(HudTest, TheFloatingMessageRisesWhereItCoversNoControl) {
 }
 
 TEST_F(HudTest, RefusingTheOfferHidesItBeforeTheFailureAndRestoresTheSound) {
-    Play(1);
-    ops->ObjectiveOk();
-    ops->SwitchSteer(2);  // one dialog at a time: the steering choice goes first
+    PlayPastTheDialogs(1);
     AudioListener::SetVolume(0);
     EventManager::RescueEvent.Raise(true);
     int ads = HudAds::interstitialRequests;
@@ -705,9 +687,7 @@ TEST_F(HudTest, LeavingTheSceneWithTheOfferUpDoesNotLeaveLaterScenesSilent) {
 }
 
 TEST_F(HudTest, RateUsAnswersAndRescueFalseOnlyHide) {
-    Play(1);
-    ops->ObjectiveOk();
-    ops->SwitchSteer(2);  // one dialog at a time: the steering choice goes first
+    PlayPastTheDialogs(1);
     Prefs::SetInt("rateuscount", 4);
     EventManager::RateUSNotNowEvent.Raise();
     EventManager::RateUSLikeitEvent.Raise();
@@ -726,9 +706,7 @@ TEST_F(HudTest, RateUsAnswersAndRescueFalseOnlyHide) {
 }
 
 TEST_F(HudTest, TheToolToggleKeepsItsOwnState) {
-    Play(1);
-    ops->ObjectiveOk();
-    ops->SwitchSteer(2);  // the how-to-play dialog covers the HUD until a choice
+    PlayPastTheDialogs(1);
     g_heard.clear();
     Click(Control("SwitchControls"));
     Click(Control("helpScreen/Box/HelpScreenCross"));  // the first switch brought up the help
@@ -915,16 +893,30 @@ TEST_F(HudTest, TheFrameTimeText) {
 TEST_F(HudTest, TheFrameTimeOverlaySmoothsAndSizesWithTheScreen) {
     Play(1, 1920, 1080);
     ops->ObjectiveOk();
-    auto* fps = engine->ActiveScene()->Create("fps")->AddComponent<FPSDisplay>();
+    // The scene's own display, hidden until F3.
+    SceneObject* display = SceneObject::Find("FrameRateDisplay");
+    ASSERT_TRUE(display);
+    auto* fps = display->GetComponent<FPSDisplay>();
+    ASSERT_TRUE(fps);
     engine->RunFrames(200);
+    auto shownLabel = [] {
+        const OverlayLabel* found = nullptr;
+        for (auto& l : Overlay::LastFrame())
+            if (l.text.find(" ms (") != std::string::npos) found = &l;
+        return found;
+    };
+    EXPECT_FALSE(shownLabel()) << "off by default";
+    InputFeed::SetKey(Key::F3, true);
+    engine->Step(1.0 / 60);
+    InputFeed::SetKey(Key::F3, false);
+    engine->RunFrames(3);
+    ASSERT_TRUE(fps->shown);
     EXPECT_NEAR(fps->deltaTime, 1.0f / 60, 1e-5f);
     float before = fps->deltaTime;
     engine->Step(1.0 / 30);
     EXPECT_NEAR(fps->deltaTime, before + (1.0f / 30 - before) * 0.1f, 1e-6f);
     engine->Step(1.0 / 60);
-    const OverlayLabel* label = nullptr;
-    for (auto& l : Overlay::LastFrame())
-        if (l.text.find(" ms (") != std::string::npos) label = &l;
+    const OverlayLabel* label = shownLabel();
     ASSERT_TRUE(label);
     EXPECT_EQ(label->style.fontSize, 64);
     EXPECT_EQ(label->rect.height, 21.0f);
@@ -934,6 +926,20 @@ TEST_F(HudTest, TheFrameTimeOverlaySmoothsAndSizesWithTheScreen) {
     Time::SetTimeScale(0);
     engine->RunFrames(30);
     EXPECT_LT(fps->deltaTime, before * 0.05f);
+    // F3 again hides it; and what it chose holds in the next scene.
+    Time::SetTimeScale(1);
+    InputFeed::SetKey(Key::F3, true);
+    engine->Step(1.0 / 60);
+    InputFeed::SetKey(Key::F3, false);
+    engine->RunFrames(3);
+    EXPECT_FALSE(shownLabel());
+    InputFeed::SetKey(Key::F3, true);
+    engine->Step(1.0 / 60);
+    InputFeed::SetKey(Key::F3, false);
+    SceneManager::LoadScene(kMainMenuScene);
+    engine->RunFrames(5);
+    EXPECT_EQ(SceneObject::Find("FrameRateDisplay"), display);
+    EXPECT_TRUE(shownLabel());
 }
 
 }  // namespace

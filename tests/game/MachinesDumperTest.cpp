@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/input/VirtualAxes.h"
 #include "engine/physics/Colliders.h"
@@ -16,6 +17,7 @@
 #include "game/machines/DumperTruckTasks.h"
 #include "game/machines/MachineAds.h"
 #include "game/scenes/GameSceneParts.h"
+#include "game/scenes/Scenes.h"
 
 using namespace pg;
 
@@ -456,6 +458,30 @@ TEST_F(RealTruck, ThreePoursFillTheBedFromItsFloorAndATipLowersItOntoTheFloor) {
     }
     EXPECT_GT(tool->unloadSteps, 60);
     EXPECT_LT(tasks->SandSize().y, 0.35f * inner.y);
+}
+
+// Free mode counts up to a thousand tasks: twenty pours, each as the scoop raises it, leave the
+// truck's bed full and the load no bigger than the bed.
+TEST(FreeMode, TwentyPoursFillTheBedAndNoMore) {
+    auto engine = std::make_unique<Engine>();
+    RegisterGameScenes();
+    Prefs::SetInt("levelno", 31);
+    engine->Start(kGameScene);
+    engine->RunSeconds(1.0);
+    Time::SetTimeScale(1);  // past the objective's pause
+    ASSERT_EQ(LevelManager::totalTasks, 2000);
+    SceneObject* truck = &SceneObject::Find("VehicleManager")->transform.GetChild(0)->Owner();
+    auto* tasks = truck->GetComponent<DumperTruckTasks>();
+    for (int pour = 1; pour <= 20; ++pour) {
+        LevelManager::excavatorTasks += 1;
+        EventManager::fillUpDumperSandEvent.Raise();
+        engine->RunSeconds(0.6);
+        Vec3 size = tasks->SandSize(), bed = tasks->bedSize;
+        ASSERT_LE(size.x, bed.x) << pour;
+        ASSERT_LE(size.y, bed.y) << pour;
+        ASSERT_LE(size.z, bed.z) << pour;
+    }
+    EXPECT_EQ(tasks->SandSize(), tasks->loadSize);
 }
 
 }  // namespace

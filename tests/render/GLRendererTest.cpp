@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Desktop.h"
 #include "engine/render/Camera.h"
-#include "engine/render/gl/Png.h"
+#include "engine/render/Png.h"
 #include "engine/terrain/Terrain.h"
 
 namespace pg {

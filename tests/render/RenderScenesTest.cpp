@@ -11,11 +11,19 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
 #include "engine/input/Input.h"
+#include "engine/input/VirtualAxes.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/terrain/Terrain.h"
 #include "engine/platform/Desktop.h"
-#include "engine/render/gl/Png.h"
+#include "engine/render/Png.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "game/vehicle/Gauges.h"
+#include "game/machines/Digg.h"
+#include "game/machines/DumperToolWorking.h"
+#include "game/machines/DumperTruckTasks.h"
+#include "game/machines/ExcavatorDiging.h"
 #include "game/scenes/Scenes.h"
 
 namespace pg {
@@ -41,6 +49,10 @@ protected:
         c.headless = false;
         engine_ = std::make_unique<Engine>(c);
         RegisterGameScenes();
+        if (WindowFromTheStart()) OpenWindow();
+    }
+    virtual bool WindowFromTheStart() const { return true; }
+    void OpenWindow() {
         DesktopConfig dc;
         dc.window.width = WindowWidth();
         dc.window.height = WindowHeight();
@@ -60,6 +72,15 @@ protected:
     virtual int WindowHeight() const { return 720; }
 
     void Frames(int n) { engine_->RunFrames(n); }
+
+    // The game scene at a level, past the controls named, clicked as a player would.
+    void PlayLevel(int level, std::initializer_list<const char*> clicks) {
+        Prefs::SetInt("levelno", level);
+        engine_->Start(kGameScene);
+        Frames(10);
+        for (const char* c : clicks) Click(c);
+        Frames(3);
+    }
 
     RgbaImage Shoot(const std::string& file) {
         std::string path = (fs::path(PG_RENDER_OUT) / (file + ".png")).string(), error;
@@ -166,6 +187,19 @@ protected:
     }
     static bool SkyLike(Rgb p) { return p.b > p.r + 0.05f && p.b >= p.g; }
 
+    // Pixels inside a screen rectangle whose every channel is at least `minimum` (0..255): the
+    // light labels drawn on dark buttons.
+    static int LightPixelsIn(const RgbaImage& img, Rect r, int minimum = 200) {
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+                const uint8_t* p = img.At(x, img.height - 1 - y);
+                n += p[0] >= minimum && p[1] >= minimum && p[2] >= minimum;
+            }
+        return n;
+    }
+
     // The top edge is sky and the lower band ground, wherever the interface leaves them open.
     void ExpectSkyAboveGroundBelow(const RgbaImage& img) {
         auto sky = OpenPoints(685, 715);
@@ -212,7 +246,15 @@ TEST_F(RenderScenes, LevelGridWithItsLocks) {
     // Levels 1 and 2 are open; 3 onwards wear their locks.
     EXPECT_EQ(Find("LockClicked1"), nullptr);
     EXPECT_EQ(Find("LockClicked2"), nullptr);
-    for (int n : {3, 10}) ExpectDrawnInRect(img, "LockClicked" + std::to_string(n), {{0.1f, 0.5f}, {0.9f, 0.5f}});
+    for (int n : {3, 10}) {
+        ExpectDrawnInRect(img, "LockClicked" + std::to_string(n), {{0.1f, 0.5f}, {0.9f, 0.5f}});
+        // The level's number, a narrow mark in the middle of its lock; "LOCKED" sits lower down.
+        Rect r = RectOf(Find("LockClicked" + std::to_string(n)))->ScreenRect();
+        Vec2 c = r.Center();
+        EXPECT_GT(LightPixelsIn(img, {c.x - 30, c.y - 25, 60, 50}, 150), 30) << n;
+        EXPECT_EQ(LightPixelsIn(img, {c.x - 75, c.y - 25, 40, 50}, 150), 0) << n;
+        EXPECT_EQ(LightPixelsIn(img, {c.x + 35, c.y - 25, 40, 50}, 150), 0) << n;
+    }
 }
 
 TEST_F(RenderScenes, GameSceneAtTheStartOfLevelOne) {
@@ -252,13 +294,7 @@ protected:
 };
 
 TEST_F(RenderScenesFourByThree, TheToolHelpShowsItsCloseOverTheMiniMap) {
-    Prefs::SetInt("levelno", 2);  // a level with the mini-map, in the corner the close sits in
-    engine_->Start(kGameScene);
-    Frames(10);
-    Click("ObjectiveOk");
-    Click("SwitchSteer2");
-    Click("SwitchControls");
-    Frames(3);
+    PlayLevel(2, {"ObjectiveOk", "SwitchSteer2", "SwitchControls"});  // with the mini-map, where the close sits
     RgbaImage img = Shoot("game_tool_help_800x600");
     ExpectNotBlank(img);
     SceneObject* close = Find("HelpScreenCross");
@@ -271,23 +307,16 @@ TEST_F(RenderScenesFourByThree, TheToolHelpShowsItsCloseOverTheMiniMap) {
     ExpectDrawnInRect(img, "HelpScreenCross", {{0.5f, 0.5f}, {0.3f, 0.3f}, {0.7f, 0.7f}, {0.3f, 0.7f}, {0.7f, 0.3f}});
 }
 
-// Pixels inside a rectangle that are nearly white, as the buttons' labels are drawn.
-int WhitePixelsIn(const RgbaImage& img, Rect r) {
-    int n = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-            if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
-            const uint8_t* p = img.At(x, img.height - 1 - y);
-            n += p[0] > 200 && p[1] > 200 && p[2] > 200;
-        }
-    return n;
-}
-
 TEST_F(RenderScenes, TiltSteeringMovesTheBrakeWithItsLabel) {
-    Prefs::SetInt("levelno", 1);
-    engine_->Start(kGameScene);
-    Frames(10);
-    Click("ObjectiveOk");
+    PlayLevel(1, {"ObjectiveOk"});
+    // The TILT choice is an icon (an arc over a phone), not a blank tile.
+    RgbaImage choice = Shoot("game_steering_choice");
+    ExpectDrawnInRect(choice, "SwitchSteer3", {{0.5f, 0.91f}});
+    SceneObject* tiltChoice = Find("SwitchSteer3");
+    ASSERT_TRUE(tiltChoice);
+    Rect t = RectOf(tiltChoice)->ScreenRect();
+    for (Vec2 corner : {Vec2{0.08f, 0.08f}, Vec2{0.92f, 0.08f}})
+        EXPECT_LT(At(choice, t.x + corner.x * t.width, t.y + corner.y * t.height).r, 0.5f) << "a blank tile fills its corners";
     Click("SwitchSteer3");
     Frames(3);
     RgbaImage img = Shoot("game_tilt");
@@ -298,16 +327,12 @@ TEST_F(RenderScenes, TiltSteeringMovesTheBrakeWithItsLabel) {
     EXPECT_LT(r.x, 100.0f) << "tilt steering puts the brake at the bottom left";
     ExpectDrawnInRect(img, "BreakPressed", {{0.08f, 0.15f}, {0.92f, 0.85f}});
     // "BRAKE" is drawn inside the button, and nowhere left of it at the screen's edge.
-    EXPECT_GT(WhitePixelsIn(img, {r.x + 4, r.y + 4, r.width - 8, r.height - 8}), 40);
-    EXPECT_EQ(WhitePixelsIn(img, {0, r.y, r.x - 2, r.height}), 0);
+    EXPECT_GT(LightPixelsIn(img, {r.x + 4, r.y + 4, r.width - 8, r.height - 8}), 40);
+    EXPECT_EQ(LightPixelsIn(img, {0, r.y, r.x - 2, r.height}), 0);
 }
 
 TEST_F(RenderScenes, AtSpeedTheRevNeedleStandsOnTheDialsScale) {
-    Prefs::SetInt("levelno", 1);
-    engine_->Start(kGameScene);
-    Frames(10);
-    Click("ObjectiveOk");
-    Click("SwitchSteer2");
+    PlayLevel(1, {"ObjectiveOk", "SwitchSteer2"});
     SceneObject* go = Find("RacePressed");
     ASSERT_TRUE(go);
     InputFeed::SetMousePosition(RectOf(go)->ScreenCenter());
@@ -347,6 +372,277 @@ TEST_F(RenderScenes, AtSpeedTheRevNeedleStandsOnTheDialsScale) {
     EXPECT_LT(on.g, 0.4f);
     Rgb off = At(img, c.x - dir.x * radius * 0.45f, c.y - dir.y * radius * 0.45f);
     EXPECT_LT(off.r - off.g, 0.2f);
+}
+
+// ---------------- the machines at work, seen from their default views ----------------
+
+// Minutes of play drawn frame by frame would take longer than the play itself on a software
+// renderer: the game runs undrawn until the moment of the picture, then the window opens on it.
+class RenderWork : public RenderScenes {
+protected:
+    bool WindowFromTheStart() const override { return false; }
+    void TearDown() override {
+        VirtualAxes::Reset();
+        RenderScenes::TearDown();
+    }
+    void Play(int level) {
+        Prefs::SetInt("unlocklevelno", level);
+        PlayLevel(level, {"ObjectiveOk"});
+        Frames(90);
+        DismissDialogs();
+    }
+    // The steering choice and the tools' help, whichever of them is up, one at a time.
+    void DismissDialogs() {
+        for (int i = 0; i < 4; ++i) {
+            if (Find("SwitchSteer2"))
+                Click("SwitchSteer2");
+            else if (Find("HelpScreenCross"))
+                Click("HelpScreenCross");
+            else if (Find("ObjectiveOk"))
+                Click("ObjectiveOk");
+            Frames(5);
+        }
+    }
+    void Hold(const std::string& axis, float value, double seconds) {
+        VirtualAxes::Hold(axis, value);
+        engine_->RunSeconds(seconds);
+        VirtualAxes::Release(axis);
+    }
+    static SceneObject* Machine(int i) {
+        return &SceneObject::Find("VehicleManager")->transform.GetChild(i)->Owner();
+    }
+    static SceneObject* Part(SceneObject* machine, const std::string& path) {
+        Transform* t = machine->transform.Find(path);
+        return t ? &t->Owner() : nullptr;
+    }
+
+    // Where a world point lands in the picture, when it is in front of the camera and on screen.
+    static bool OnScreen(Vec3 world, Vec2& at) {
+        Camera* cam = Camera::Main();
+        if (!cam) return false;
+        Vec3 p = cam->WorldToScreenPoint(world);
+        at = {p.x, p.y};
+        return p.z > 0.3f && p.x > 2 && p.y > 2 && p.x < 1278 && p.y < 718;
+    }
+    // Screen points no opaque interface element covers.
+    static bool Open(Vec2 p) {
+        bool hidden = false;
+        std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+            if (!o.ActiveInHierarchy() || hidden) return;
+            for (Graphic* g : o.GetComponents<Graphic>())
+                if (g->IsVisible() && g->DrawColor().a > 0.3f && g->GetRect()->ScreenRect().Contains(p)) hidden = true;
+            for (Transform* c : o.transform.Children()) walk(c->Owner());
+        };
+        for (Canvas* c : Canvas::Active()) walk(c->Owner());
+        return !hidden;
+    }
+    // Points spread through a box part's mesh (at `inset` of its half size from the middle).
+    static std::vector<Vec3> PointsIn(SceneObject* part, float inset) {
+        std::vector<Vec3> out;
+        Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        for (Vec3 p : part->GetComponent<MeshRenderer>()->mesh->positions) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+        Vec3 mid = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f * inset;
+        for (float x : {-1.0f, 0.0f, 1.0f})
+            for (float y : {-1.0f, 0.0f, 1.0f})
+                for (float z : {-1.0f, 0.0f, 1.0f})
+                    out.push_back(part->transform.TransformPoint(mid + Vec3{x * half.x, y * half.y, z * half.z}));
+        return out;
+    }
+    static float Diff(Rgb a, Rgb b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
+
+    // The part is seen: at the open, on-screen points in it the picture changes when the part is
+    // hidden for a frame. Returns how many points were looked at.
+    RgbaImage ShootWork(const std::string& file) {
+        if (!desktop_) {
+            OpenWindow();
+            Frames(3);
+        }
+        return Shoot(file);
+    }
+    int ExpectSeen(SceneObject* part, const std::vector<Vec3>& points, const std::string& shot, float share = 0.7f) {
+        Frames(1);  // the picture is the frame drawn last
+        RgbaImage with = ShootWork(shot);
+        std::vector<Vec2> at;
+        for (Vec3 w : points) {
+            Vec2 p;
+            if (OnScreen(w, p) && Open(p)) at.push_back(p);
+        }
+        part->SetActive(false);
+        Frames(1);
+        RgbaImage without = ShootWork(shot + "_without");
+        part->SetActive(true);
+        int changed = 0;
+        for (Vec2 p : at) changed += Diff(At(with, p.x, p.y), At(without, p.x, p.y)) > 0.12f;
+        EXPECT_GE(at.size(), 4u) << part->Name() << " is off the picture or under the interface";
+        EXPECT_GE(static_cast<float>(changed), share * static_cast<float>(at.size()))
+            << part->Name() << " is hidden behind something";
+        return static_cast<int>(at.size());
+    }
+};
+
+TEST_F(RenderWork, TheExcavatorsDefaultViewShowsTheBucketGoingIntoTheGround) {
+    Play(3);
+    SceneObject* ex = Machine(1);
+    SceneObject* bucket = Part(ex, "Base/BigArmMount/BigArm/SmallArmMount/SmallArm/ScoopMount/Scoop/ScoopMesh");
+    ASSERT_TRUE(bucket);
+    // How far the bucket's middle stands above the ground.
+    auto clearance = [&] {
+        float lo = 1e9f, hi = -1e9f;
+        for (Vec3 p : PointsIn(bucket, 1.0f)) {
+            float d = p.y - Terrain::ActiveTerrain()->SampleHeight(p);
+            lo = std::min(lo, d), hi = std::max(hi, d);
+        }
+        return (lo + hi) * 0.5f;
+    };
+    // Big arm down until the bucket is half into the ground.
+    VirtualAxes::Hold("Vertical1", -1);
+    for (int i = 0; i < 300 && clearance() > 0.1f; ++i) Frames(1);
+    VirtualAxes::Release("Vertical1");
+    Frames(2);
+    ASSERT_LE(clearance(), 0.15f);
+    // The part of the bucket still above the ground.
+    std::vector<Vec3> above;
+    for (Vec3 p : PointsIn(bucket, 0.7f))
+        if (p.y > Terrain::ActiveTerrain()->SampleHeight(p) + 0.1f) above.push_back(p);
+    ASSERT_GE(above.size(), 4u);
+    ExpectSeen(bucket, above, "work_excavator_digging");
+    // The boom is in the picture too, its root behind the cab.
+    SceneObject* boom = Part(ex, "Base/BigArmMount/BigArm/BigArmMesh");
+    ExpectSeen(boom, PointsIn(boom, 0.6f), "work_excavator_boom", 0.5f);
+}
+
+TEST_F(RenderWork, ThreeScoopsLeaveAPitOfDugEarthInTheDefaultView) {
+    Play(3);
+    for (int scoop = 0; scoop < 3; ++scoop) {
+        Hold("Vertical1", -1, 1.4 + 0.3 * scoop);
+        Hold("Vertical", -1, 2.8);
+        Hold("Vertical1", 1, 1.6 + 0.3 * scoop);
+        Hold("Vertical", 1, 2.8);
+    }
+    Frames(10);
+    Digg* digg = SceneObject::FindWithTag("terrain")->GetComponent<Digg>();
+    DigExtent e = digg->Extent(0.05f);
+    EXPECT_GE(e.area, 2.0f);
+    EXPECT_GE(e.depth, 0.5f);
+    EXPECT_LE(e.depth, 2.5f);
+    // Samples dug deeper than 0.3 m, where the picture shows them past the machine.
+    const TerrainData& d = *digg->tData;
+    const float step = d.Size().x / static_cast<float>(d.HeightmapWidth() - 1);
+    std::vector<Vec2> pit;
+    for (int r = 0; r < d.HeightmapHeight(); ++r)
+        for (int c = 0; c < d.HeightmapWidth(); ++c) {
+            float low = (digg->saved.At(r, c) - d.GetHeight(c, r)) * d.Size().y;
+            if (low < 0.3f) continue;
+            Vec3 w{static_cast<float>(c) * step, d.GetHeight(c, r) * d.Size().y, static_cast<float>(r) * step};
+            Vec2 p;
+            if (OnScreen(w, p) && Open(p)) pit.push_back(p);
+        }
+    ASSERT_GE(pit.size(), 4u) << "the pit is off the picture or under the interface";
+    Frames(1);
+    RgbaImage img = ShootWork("work_pit_after_three_scoops");
+    Machine(1)->SetActive(false);
+    Frames(1);
+    RgbaImage bare = ShootWork("work_pit_without_the_excavator");
+    int open = 0, earth = 0;
+    for (Vec2 p : pit) {
+        Rgb a = At(img, p.x, p.y);
+        if (Diff(a, At(bare, p.x, p.y)) > 0.12f) continue;  // behind the machine
+        ++open;
+        // Dug earth: brown, not the grass's green nor the track's grey.
+        earth += a.r > a.g + 0.03f && a.g > a.b + 0.03f;
+    }
+    ASSERT_GE(open, 3) << "the machine hides the pit";
+    EXPECT_GE(earth * 10, open * 7);
+}
+
+TEST_F(RenderWork, AFullBedShowsItsLoadInsideTheBed) {
+    Play(4);  // the truck starts with a full bed
+    SceneObject* truck = Machine(0);
+    auto* tasks = truck->GetComponent<DumperTruckTasks>();
+    SceneObject* sand = tasks->DumperSand.Get();
+    ASSERT_TRUE(sand && sand->ActiveInHierarchy());
+    Vec3 size = tasks->SandSize(), bed = tasks->bedSize;
+    EXPECT_GT(size.y, 0.9f * bed.y);
+    EXPECT_LE(size.x, bed.x);
+    EXPECT_LE(size.y, bed.y);
+    EXPECT_LE(size.z, bed.z);
+    SceneObject* load = &sand->transform.GetChild(0)->Owner();
+    // Its top, seen from behind and above.
+    std::vector<Vec3> top;
+    for (Vec3 p : PointsIn(load, 0.8f))
+        if (load->transform.InverseTransformPoint(p).y > 0.1f) top.push_back(p);
+    ExpectSeen(sand, top, "work_full_bed");
+    // Drawn nowhere outside the bed: just past its walls the picture is the same with or without it.
+    Frames(1);
+    RgbaImage with = ShootWork("work_full_bed");
+    sand->SetActive(false);
+    Frames(1);
+    RgbaImage without = ShootWork("work_full_bed_without");
+    sand->SetActive(true);
+    SceneObject* body = tasks->DumperSand->transform.Parent() ? &tasks->DumperSand->transform.Parent()->Owner() : nullptr;
+    ASSERT_TRUE(body);
+    int outside = 0, looked = 0;
+    for (float x : {-1.25f, 1.25f})
+        for (float z : {-3.0f, -1.85f, -0.7f}) {
+            Vec2 p;
+            if (!OnScreen(body->transform.TransformPoint({x, 0.6f, z}), p) || !Open(p)) continue;
+            ++looked;
+            outside += Diff(At(with, p.x, p.y), At(without, p.x, p.y)) > 0.12f;
+        }
+    EXPECT_GE(looked, 2);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RenderWork, TheTippedBodyShowsItsRamPinnedUnderItAndTheLoadOnTheFloor) {
+    Play(4);
+    // GO held on the buttons' steering, then it rolls into the goal zone.
+    SceneObject* go = Find("RacePressed");
+    ASSERT_TRUE(go);
+    InputFeed::SetMousePosition(RectOf(go)->ScreenCenter());
+    InputFeed::SetMouseButton(0, true);
+    engine_->RunSeconds(4.0);
+    InputFeed::SetMouseButton(0, false);
+    engine_->RunSeconds(8.0);
+    DismissDialogs();
+    SceneObject* truck = Machine(0);
+    auto* tool = truck->GetComponent<DumperToolWorking>();
+    ASSERT_TRUE(tool);
+    Hold("Vertical1", 1, 2.6);
+    Frames(30);
+    SceneObject* body = tool->dumperBack.Get();
+    EXPECT_NEAR(body->transform.LocalEulerAngles().x, 55, 0.5f);
+    SceneObject* bar = tool->dumperBackBar.Get();
+    Vec3 end = bar->transform.TransformPoint({0, 0, -tool->dumperBackBarLength});
+    EXPECT_NEAR(Distance(end, body->transform.TransformPoint(tool->dumperBackBarPin)), 0, 0.01f);
+    ExpectSeen(body, PointsIn(&body->transform.Find("WallFront")->Owner(), 0.6f), "work_tipped_body");
+    // The load, drained, lies on the floor of the raised body.
+    SceneObject* load = &tool->dumperSand->transform.GetChild(0)->Owner();
+    float bottom = 1e9f;
+    for (Vec3 p : load->GetComponent<MeshRenderer>()->mesh->positions)
+        bottom = std::min(bottom, body->transform.InverseTransformPoint(load->transform.TransformPoint(p)).y);
+    EXPECT_NEAR(bottom, 0.11f, 0.02f);
+}
+
+TEST_F(RenderWork, LevelOnesGoalStandsOutWithBeamsAboveTheInterface) {
+    Play(1);
+    engine_->RunSeconds(3.0);  // every ray spawned and fading in and out
+    SceneObject* goal = SceneObject::Find("LevelManager/Level1/parking");
+    ASSERT_TRUE(goal && goal->ActiveInHierarchy());
+    // Points along every ray, from the ground up.
+    std::vector<Vec3> along;
+    for (Transform* child : goal->transform.Children()) {
+        auto* line = child->Owner().GetComponent<LineRenderer>();
+        if (!line) continue;
+        ASSERT_EQ(line->PositionCount(), 2);
+        for (int i = 1; i < 20; ++i)
+            along.push_back(line->GetPosition(0) + (line->GetPosition(1) - line->GetPosition(0)) * (i / 20.0f));
+    }
+    ASSERT_GE(along.size(), 100u);
+    // Each ray fades in and out on its own: some of them are bright at any moment.
+    ExpectSeen(goal, along, "work_goal_beams", 0.25f);
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <cstddef>
 
 #include "engine/core/Log.h"
-#include "engine/platform/GL.h"
+#include "engine/render/gl/GL.h"
 #include "engine/render/Textures.h"
-#include "engine/render/gl/Png.h"
+#include "engine/render/Png.h"
 #include "engine/render/gl/Shaders.h"
-#include "engine/render/gl/SpriteBatch.h"
+#include "engine/render/SpriteBatch.h"
 
 namespace pg {
 

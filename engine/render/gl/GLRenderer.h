@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/gl/RenderBackend.h"
-#include "engine/render/gl/SceneView.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/SceneView.h"
 #include "engine/terrain/TerrainData.h"
 
 namespace pg {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/GL.h"
+#include "engine/render/gl/GL.h"
 #include "engine/render/TerrainBake.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/terrain/Terrain.h"

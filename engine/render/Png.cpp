@@ -1,4 +1,4 @@
-#include "engine/render/gl/Png.h"
+#include "engine/render/Png.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>

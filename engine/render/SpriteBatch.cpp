@@ -1,4 +1,4 @@
-#include "engine/render/gl/SpriteBatch.h"
+#include "engine/render/SpriteBatch.h"
 
 namespace pg {
 

@@ -1,4 +1,4 @@
-#include "engine/render/gl/SceneView.h"
+#include "engine/render/SceneView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "engine/render/Light.h"
-#include "engine/render/gl/SceneView.h"
+#include "engine/render/SceneView.h"
 
 namespace pg {
 

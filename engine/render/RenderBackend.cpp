@@ -1,4 +1,4 @@
-#include "engine/render/gl/RenderBackend.h"
+#include "engine/render/RenderBackend.h"
 
 namespace pg {
 namespace {

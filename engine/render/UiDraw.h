@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/render/Textures.h"
-#include "engine/render/gl/SceneView.h"
-#include "engine/render/gl/SpriteBatch.h"
+#include "engine/render/SceneView.h"
+#include "engine/render/SpriteBatch.h"
 #include "engine/ui/Graphic.h"
 
 namespace pg {

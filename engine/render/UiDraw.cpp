@@ -1,4 +1,4 @@
-#include "engine/render/gl/UiDraw.h"
+#include "engine/render/UiDraw.h"
 
 #include <stb_truetype.h>
 

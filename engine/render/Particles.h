@@ -7,8 +7,8 @@
 
 #include "engine/core/Ref.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/gl/SceneView.h"
-#include "engine/render/gl/SpriteBatch.h"
+#include "engine/render/SceneView.h"
+#include "engine/render/SpriteBatch.h"
 
 namespace pg {
 

@@ -1,4 +1,4 @@
-#include "engine/audio/MixerDevice.h"
+#include "engine/platform/MixerDevice.h"
 
 #include <SDL.h>
 

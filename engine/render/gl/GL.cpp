@@ -1,4 +1,4 @@
-#include "engine/platform/GL.h"
+#include "engine/render/gl/GL.h"
 
 namespace pg::gl {
 

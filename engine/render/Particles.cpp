@@ -1,4 +1,4 @@
-#include "engine/render/gl/Particles.h"
+#include "engine/render/Particles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/gl/Matrix.h"
-#include "engine/render/gl/SpriteBatch.h"
+#include "engine/render/Matrix.h"
+#include "engine/render/SpriteBatch.h"
 #include "engine/ui/RectTransform.h"
 
 namespace pg {

@@ -11,10 +11,6 @@ namespace pg {
 namespace {
 constexpr float kRise = 80.0f;  // how far the message climbs, in its parent's units
 
-bool Overlaps(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
 // Every control drawn on another canvas, with whether the pointer reaches it (it is topmost at
 // its centre) — a control under a dialog's dimmer is drawn but out of reach.
 struct DrawnControl {
@@ -45,6 +41,7 @@ void BubbleInfoUGUI::PlaceClearOfControls(const Text& text) {
     for (Canvas* c : Canvas::Active())
         if (c != own) CollectControls(c->Owner(), controls);
     // The band the message sweeps: its measured text, from where it starts to where it ends.
+    // This object is anchored at its canvas's centre with the text in its middle.
     const float sf = own->ScaleFactor();
     const Font::Extent e = text.Preferred();
     const Vec2 size = own->Size();
@@ -55,7 +52,7 @@ void BubbleInfoUGUI::PlaceClearOfControls(const Text& text) {
     auto clear = [&](const Rect& r, bool reachableOnly) {
         if (r.x < 0 || r.y < 0 || r.x + r.width > size.x * sf || r.y + r.height > size.y * sf) return false;
         for (const DrawnControl& c : controls)
-            if ((c.reachable || !reachableOnly) && Overlaps(r, c.rect)) return false;
+            if ((c.reachable || !reachableOnly) && r.Overlaps(c.rect)) return false;
         return true;
     };
     // Nearest the designed place first, stepping outwards up and down, then off the centre line.
@@ -63,7 +60,7 @@ void BubbleInfoUGUI::PlaceClearOfControls(const Text& text) {
     for (float dx : {0.0f, -size.x * 0.25f, size.x * 0.25f})
         for (float step = 0; step <= size.y * 0.5f; step += 40)
             for (float dy : {step, -step - 40})
-                spots.push_back({dx, designedPosition_.y + dy});
+                spots.push_back({designedPosition_.x + dx, designedPosition_.y + dy});
     for (bool reachableOnly : {false, true})
         for (Vec2 at : spots)
             if (clear(band(at), reachableOnly)) {

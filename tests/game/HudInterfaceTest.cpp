@@ -653,8 +653,7 @@ TEST_F(HudTest, TheFloatingMessageRisesWhereItCoversNoControl) {
             if (!control) continue;
             ++controls;
             Rect r = RectOf(o)->ScreenRect();
-            bool overlap = path.x < r.x + r.width && r.x < path.x + path.width && path.y < r.y + r.height && r.y < path.y + path.height;
-            EXPECT_FALSE(overlap) << "over " << o->Name();
+            EXPECT_FALSE(path.Overlaps(r)) << "over " << o->Name();
         }
         EXPECT_GT(controls, 8);
     }

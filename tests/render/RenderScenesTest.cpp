@@ -645,5 +645,26 @@ TEST_F(RenderWork, LevelOnesGoalStandsOutWithBeamsAboveTheInterface) {
     ExpectSeen(goal, along, "work_goal_beams", 0.25f);
 }
 
+// F3 shows the frame rate in the top left, dark blue over the sky; it starts hidden.
+TEST_F(RenderScenes, F3ShowsTheFrameRateInTheTopLeft) {
+    PlayLevel(1, {"ObjectiveOk", "SwitchSteer2"});
+    auto darkBlue = [](const RgbaImage& img) {
+        int n = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const uint8_t* p = img.At(x, y);
+                n += p[0] < 40 && p[1] < 40 && p[2] > 90;
+            }
+        return n;
+    };
+    Frames(2);
+    EXPECT_EQ(darkBlue(Shoot("game_fps_hidden")), 0);
+    InputFeed::SetKey(Key::F3, true);
+    Frames(1);
+    InputFeed::SetKey(Key::F3, false);
+    Frames(3);
+    EXPECT_GT(darkBlue(Shoot("game_fps_shown")), 40);
+}
+
 }  // namespace
 }  // namespace pg

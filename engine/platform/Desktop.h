@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/MixerDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/EventPump.h"
+#include "engine/platform/MixerDevice.h"
 #include "engine/platform/Window.h"
 #include "engine/render/gl/GLRenderer.h"
 

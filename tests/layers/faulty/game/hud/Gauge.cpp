@@ -1,0 +1,5 @@
+#include <SDL.h>
+#include <GL/gl.h>
+
+#include "engine/platform/Window.h"
+#include "engine/ui/Panel.h"

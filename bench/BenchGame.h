@@ -9,6 +9,7 @@
 #include "engine/input/VirtualAxes.h"
 #include "engine/ui/RectTransform.h"
 #include "game/scenes/Scenes.h"
+#include "game/vehicle/CarController.h"
 
 namespace bench {
 
@@ -40,25 +41,50 @@ inline bool Tap(pg::Engine& engine, const std::string& name, bool hold = false) 
 
 inline void Seconds(pg::Engine& e, double s) { e.RunFrames(static_cast<int>(s / kFrame), kFrame); }
 
-// What the machine does while a case measures.
-enum class Play { Driving, Digging };
-
-// Starts `level` in the game scene, dismisses its objective and sets the machine working: the
-// truck's pedal held (driving), or the excavator's base turning with its scoop in the ground
-// (digging: every frame digs and paints a new patch). False when a control was not found.
-inline bool StartWorking(pg::Engine& engine, int level, Play play) {
+// Starts `level` in the game scene and dismisses its objective; the machine stands still.
+inline bool StartLevel(pg::Engine& engine, int level) {
     pg::Prefs::SetInt("levelno", level);
     engine.Start(pg::kGameScene);
     engine.RunFrames(10, kFrame);
-    if (!Tap(engine, "ObjectiveOk")) return false;
+    return Tap(engine, "ObjectiveOk");
+}
+
+// What the machine does while a case measures.
+enum class Play { Driving, Digging };
+
+// Starts `level` as above and sets the machine working: the truck's pedal held, steering to the
+// left (driving), or the excavator's scoop lowered into the ground and its base turning away from
+// the parked truck (digging: every frame digs and paints a new patch). False when a control was
+// not found.
+inline bool StartWorking(pg::Engine& engine, int level, Play play) {
+    if (!StartLevel(engine, level)) return false;
     if (play == Play::Driving) {
         Tap(engine, "SwitchSteer2");
+        // Round and round to the left, away from the pond, at the pace HoldPace keeps: the
+        // truck stays on open ground however long a case runs.
+        pg::InputFeed::SetKey(pg::Key::A, true);
         return Tap(engine, "RacePressed", true);
     }
     Seconds(engine, 1.5);  // the tool controls come a moment after the objective
+    Tap(engine, "SwitchSteer2");
     Tap(engine, "HelpScreenCross");
-    pg::VirtualAxes::Hold("Horizontal1", 1.0f);
+    // Big arm down, small arm in: the scoop goes below the ground.
+    pg::VirtualAxes::Hold("Vertical1", -1.0f);
+    Seconds(engine, 1.4);
+    pg::VirtualAxes::Release("Vertical1");
+    pg::VirtualAxes::Hold("Vertical", -1.0f);
+    Seconds(engine, 2.8);
+    pg::VirtualAxes::Release("Vertical");
+    pg::VirtualAxes::Hold("Horizontal1", -1.0f);
     return true;
+}
+
+// Keeps a driving truck at a walking pace by pressing and lifting the held pedal, so that its
+// circle stays the same size however long a case runs. Call before each frame.
+inline void HoldPace() {
+    pg::SceneObject* v = pg::SceneObject::FindWithTag("Vehicle");
+    auto* car = v ? v->GetComponent<pg::CarController>() : nullptr;
+    if (car) pg::InputFeed::SetMouseButton(0, car->speed < 3.0f);
 }
 
 inline void StopWorking() {

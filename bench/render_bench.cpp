@@ -16,6 +16,7 @@
 #include "engine/platform/Desktop.h"
 #include "engine/render/gl/GL.h"
 #include "engine/platform/Window.h"
+#include "game/machines/ExcavatorDiging.h"
 
 namespace {
 
@@ -149,11 +150,17 @@ void BM_GameSceneFrame720p(benchmark::State& state) {
         state.SkipWithError("the level's controls were not found");
         return;
     }
-    engine.RunFrames(60, bench::kFrame);
-    MeasureFrames(state, [&] { engine.Step(bench::kFrame); });
+    auto frame = [&] {
+        if (play == bench::Play::Driving) bench::HoldPace();
+        engine.Step(bench::kFrame);
+    };
+    for (int i = 0; i < 60; ++i) frame();
+    MeasureFrames(state, frame);
     const auto& stats = desktop->Renderer().Stats();
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["draws"] = stats.drawCalls;
+    if (play == bench::Play::Digging) state.counters["digging"] = pg::ExcavatorDiging::isdigg ? 1 : 0;
+    { std::string e; desktop->Renderer().Screenshot("/tmp/perfprof/shot" + std::to_string(level) + ".png", e); }
     state.SetLabel("level " + std::to_string(level) + (play == bench::Play::Digging ? " digging, " : " driving, ") +
                    std::to_string(desktop->Renderer().FrameWidth()) + "x" + std::to_string(desktop->Renderer().FrameHeight()));
     bench::StopWorking();

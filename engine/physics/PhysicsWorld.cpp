@@ -11,6 +11,7 @@
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/TriggerOverlap.h"
 
 namespace pg {
 
@@ -108,9 +109,39 @@ public:
     }
 };
 
+// Box triggers meet the height field through an overlap test of their own; every other pair goes
+// through Bullet's narrow phase.
+class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
+public:
+    Dispatcher(btCollisionConfiguration* config, PhysicsWorld& world) : btCollisionDispatcher(config), world_(world) {
+        setNearCallback(&Near);
+    }
+
+private:
+    static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!IsTriggerOnHeightfield(*o0, *o1)) {
+            btCollisionDispatcher::defaultNearCallback(pair, d, info);
+            return;
+        }
+        // No contact points for this pair: a manifold left from before would report them.
+        if (pair.m_algorithm) {
+            pair.m_algorithm->~btCollisionAlgorithm();
+            d.freeCollisionAlgorithm(pair.m_algorithm);
+            pair.m_algorithm = nullptr;
+        }
+        if (!d.needsCollision(o0, o1)) return;
+        const bool boxFirst = o0->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+        if (BoxTouchesHeightfield(boxFirst ? *o0 : *o1, boxFirst ? *o1 : *o0, kContactOffset))
+            static_cast<Dispatcher&>(d).world_.groundTouches_.emplace_back(o0, o1);
+    }
+    PhysicsWorld& world_;
+};
+
 PhysicsWorld::PhysicsWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
       filter_(std::make_unique<PairFilter>()),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -560,6 +591,7 @@ void PhysicsWorld::Step(float dt) {
         b->preCom_ = FromBt(b->body_->getWorldTransform().getOrigin());
     }
     stepping_ = true;
+    groundTouches_.clear();
     world_->stepSimulation(dt, 0);
     stepping_ = false;
     for (RigidBody* b : bodies_)
@@ -641,6 +673,26 @@ void PhysicsWorld::CollectEvents() {
         return b ? b->preLinear_ + Cross(b->preAngular_, p - b->preCom_) : Vec3{};
     };
     std::map<PairKey, Touch> now;
+    // The pair's entry when the two report to each other (nullptr otherwise); `swap` when c1 is a.
+    auto admit = [&](Collider* c0, Collider* c1, bool& swap) -> Touch* {
+        if (!c0 || !c1 || c0 == c1) return nullptr;
+        if (IsDoomed(c0->Owner()) || IsDoomed(c1->Owner())) return nullptr;
+        if (c0->body_ && c0->body_ == c1->body_) return nullptr;
+        if (!c0->body_ && !c1->body_) return nullptr;
+        bool trigger = c0->asTrigger_ || c1->asTrigger_;
+        if (!trigger && !IsDynamic(c0->body_) && !IsDynamic(c1->body_)) return nullptr;
+        swap = c0->id_ > c1->id_;
+        Collider* a = swap ? c1 : c0;
+        Collider* b = swap ? c0 : c1;
+        auto [it, fresh] = now.try_emplace(PairKey{a->id_, b->id_});
+        Touch& t = it->second;
+        if (fresh) {
+            t.a = a;
+            t.b = b;
+            t.kind = trigger ? PairKind::Trigger : PairKind::Collision;
+        }
+        return &t;
+    };
     int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -649,26 +701,12 @@ void PhysicsWorld::CollectEvents() {
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > kContactOffset) continue;
-            Collider* c0 = ColliderFor(o0, pt.m_index0);
-            Collider* c1 = ColliderFor(o1, pt.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            if (IsDoomed(c0->Owner()) || IsDoomed(c1->Owner())) continue;
-            if (c0->body_ && c0->body_ == c1->body_) continue;
-            if (!c0->body_ && !c1->body_) continue;
-            bool trigger = c0->asTrigger_ || c1->asTrigger_;
-            if (!trigger && !IsDynamic(c0->body_) && !IsDynamic(c1->body_)) continue;
-            bool swap = c0->id_ > c1->id_;
-            Collider* a = swap ? c1 : c0;
-            Collider* b = swap ? c0 : c1;
-            PairKey key{a->id_, b->id_};
-            auto [it, fresh] = now.try_emplace(key);
-            Touch& t = it->second;
-            if (fresh) {
-                t.a = a;
-                t.b = b;
-                t.kind = trigger ? PairKind::Trigger : PairKind::Collision;
-            }
-            if (trigger) continue;
+            bool swap = false;
+            Touch* touch = admit(ColliderFor(o0, pt.m_index0), ColliderFor(o1, pt.m_index1), swap);
+            if (!touch || touch->kind == PairKind::Trigger) continue;
+            Touch& t = *touch;
+            Collider* a = t.a.Get();
+            Collider* b = t.b.Get();
             // Bullet's normal points from body1 towards body0.
             Vec3 n = FromBt(pt.m_normalWorldOnB);
             if (swap) n = -n;
@@ -677,6 +715,10 @@ void PhysicsWorld::CollectEvents() {
             t.contacts.push_back({p, n, pt.getDistance(), a, b});
             t.impulse += n * pt.getAppliedImpulse();
         }
+    }
+    for (auto [o0, o1] : groundTouches_) {
+        bool swap = false;
+        admit(ColliderFor(o0, -1), ColliderFor(o1, -1), swap);
     }
     // Ends first, so that a pair that changed kind exits before it enters again.
     for (auto& [key, pair] : pairs_) {

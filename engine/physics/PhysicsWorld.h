@@ -132,6 +132,7 @@ private:
     };
     class UnloadWatch;
     class PairFilter;
+    class Dispatcher;
 
     void MoveStraysToTheirScenes();
     void ResolveColliders();
@@ -174,6 +175,8 @@ private:
     Vec3 gravity_;
 
     std::map<PairKey, Pair> pairs_;
+    // Box triggers touching a height field in this step (they hold no contact points).
+    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> groundTouches_;
     std::vector<Event> queue_;
     bool delivering_ = false;
 };

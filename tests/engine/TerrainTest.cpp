@@ -216,8 +216,9 @@ namespace {
 class TriggerLog : public Component {
     PG_COMPONENT(TriggerLog)
 public:
-    int enters = 0, exits = 0;
+    int enters = 0, stays = 0, exits = 0;
     void OnTriggerEnter(Collider&) override { ++enters; }
+    void OnTriggerStay(Collider&) override { ++stays; }
     void OnTriggerExit(Collider&) override { ++exits; }
 };
 }  // namespace
@@ -237,4 +238,61 @@ TEST_F(TerrainColliderTest, ATriggerCarriedIntoTheGroundAndOutReportsBoth) {
     carrier->transform.SetPosition({20, 9, 20});
     engine->RunFrames(3);
     EXPECT_EQ(log->exits, 1);
+}
+
+// The ground at 5 m; a one-metre trigger on a kinematic carrier, moved through a script of
+// heights (and ground edits), counting what it reports.
+TEST_F(TerrainColliderTest, TriggersTouchingTheGroundReportEnterStayAndExit) {
+    struct Move {
+        float carrierY;
+        float groundUnder = -1;  // >= 0: the patch under the trigger is set to this height first
+        int frames = 3;
+    };
+    struct Case {
+        const char* what;
+        bool sphere;
+        std::vector<Move> moves;
+        int enters, exits;
+        int minStays;
+        // Turned about y, over ground raised 1.5 m from x 22 and z 21 on: the box's bounds reach
+        // into the slope up to the raised corner before the box itself does.
+        float yaw = 0;
+        float x = 20, z = 20;
+    };
+    const Case cases[] = {
+        {"a box lowered in, resting there, lifted out", false, {{9}, {4.8f, -1, 60}, {9}}, 1, 1, 40},
+        {"a box pushed down until it is wholly below the surface", false, {{9}, {4.8f}, {2.0f}}, 1, 1, 1},
+        {"a box hovering while the ground is raised into it and lowered again", false,
+         {{5.8f}, {5.8f, 0.3f}, {5.8f, 0.25f}}, 1, 1, 1},
+        {"a box a hair above the ground", false, {{5.52f, -1, 10}}, 0, 0, 0},
+        {"a sphere lowered in and lifted out", true, {{9}, {4.8f}, {9}}, 1, 1, 1},
+        {"a turned box beside a slope its bounds reach into", false, {{6.0f, -1, 10}}, 0, 0, 0, 45, 21.2f, 20.2f},
+        {"a turned box whose corner reaches into the slope", false, {{6.0f, -1, 10}}, 1, 0, 1, 45, 21.5f, 20.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data->SetHeights(0, 0, HeightGrid(65, 65, 0.25f));
+        if (c.yaw != 0) data->SetHeights(22, 21, HeightGrid(10, 10, 0.325f));
+        SceneObject* carrier = SceneManager::ActiveScene()->Create("Carrier");
+        carrier->transform.SetPosition({c.x, 9, c.z});
+        carrier->transform.SetEulerAngles({0, c.yaw, 0});
+        carrier->AddComponent<RigidBody>()->SetKinematic(true);
+        SceneObject* scoop = SceneManager::ActiveScene()->Create("Scoop", carrier);
+        if (c.sphere)
+            scoop->AddComponent<SphereCollider>()->SetTrigger(true);
+        else
+            scoop->AddComponent<BoxCollider>()->SetTrigger(true);
+        auto* log = scoop->AddComponent<TriggerLog>();
+        engine->RunFrames(2);
+        for (const Move& m : c.moves) {
+            if (m.groundUnder >= 0) data->SetHeights(18, 18, HeightGrid(5, 5, m.groundUnder));
+            carrier->transform.SetPosition({c.x, m.carrierY, c.z});
+            engine->RunFrames(m.frames);
+        }
+        EXPECT_EQ(log->enters, c.enters);
+        EXPECT_EQ(log->exits, c.exits);
+        EXPECT_GE(log->stays, c.minStays);
+        SceneObject::Destroy(carrier);
+        engine->RunFrames(1);
+    }
 }

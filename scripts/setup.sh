@@ -8,6 +8,7 @@ packages=(
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool
 )
 
 missing=()

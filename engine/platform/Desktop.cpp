@@ -11,10 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
-#include "engine/input/Input.h"
 #include "engine/render/Particles.h"
 #include "engine/render/UiDraw.h"
-#include "engine/services/Services.h"
 #include "engine/ui/Screen.h"
 
 namespace pg {

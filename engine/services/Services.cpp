@@ -1,5 +1,6 @@
 #include "engine/services/Services.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 namespace pg::ads {
@@ -21,7 +22,10 @@ Services& Services::Use(AdsSettings settings) {
     return Engine::Get().Replace(std::make_unique<Services>(std::move(settings)));
 }
 
-Services::Services(AdsSettings settings) : settings_(std::move(settings)), card_([this] { CloseShowing(); }) {
+Services::Services(AdsSettings settings) : settings_(std::move(settings)), card_([this] {
+          Log::Info("advert closed by the player");
+          CloseShowing();
+      }) {
     admob_ = std::make_unique<SimAdmob>(settings_.interstitial, settings_.rewarded, settings_.banner, settings_.seed);
     video_ = std::make_unique<SimVideoAds>(settings_.video, settings_.videoSupported, settings_.videoDefaultPlacement,
                                            std::vector<std::string>{"video", "rewardedVideo"}, settings_.seed + 1);
@@ -50,8 +54,12 @@ void Services::EndFrame() {
     admob_->Pump(now);
     video_->Pump(now);
     auto card = Showing();
-    if (!card) cardScene_ = nullptr;
-    else if (!cardScene_ && Engine::Exists()) cardScene_ = Engine::Get().ActiveScene();
+    if (!card) {
+        cardScene_ = nullptr;
+    } else if (!cardScene_ && Engine::Exists()) {
+        cardScene_ = Engine::Get().ActiveScene();
+        Log::Info("advert card up");
+    }
     card_.Show(card);
 }
 

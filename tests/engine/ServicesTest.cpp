@@ -1,6 +1,7 @@
 // The simulated advert networks, their settings file and the analytics client.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -9,7 +10,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/services/Services.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 
 using namespace pg;
 using namespace pg::ads;
@@ -393,6 +400,119 @@ TEST(ServicesAdmob, AdvertDestroyedOnScreenStillCloses) {
     next->Show();
     EXPECT_TRUE(net.Showing()) << "the network shows again";
     EXPECT_EQ(r.Got(), (std::vector<AdNotice>{AdNotice::Loaded, AdNotice::Opened})) << "nothing for a destroyed handle";
+}
+
+// ---------------- the card as an interface layer ----------------
+
+TEST(ServicesCard, CaptionCountsDownThenSaysWhatItIs) {
+    const std::pair<double, std::string> cases[] = {
+        {2.0, "Advert \xC2\xB7 close in 2 s"}, {0.2, "Advert \xC2\xB7 close in 1 s"}, {0.0, "Advert"}};
+    for (auto& [closeIn, want] : cases) {
+        AdCard c;
+        c.network = "admob";
+        c.closeIn = closeIn;
+        EXPECT_EQ(AdCardLayer::Caption(c), want) << closeIn;
+    }
+}
+
+// A scene with a button under where the card goes; the card shown over it in a window.
+class CardScene : public ::testing::Test {
+protected:
+    static constexpr int kFirst = 81, kSecond = 82;
+    void SetUp() override {
+        engine = std::make_unique<Engine>();
+        auto build = [this](Scene& s) {
+            EnsureUiRuntime(s);
+            SceneObject* canvas = CreateCanvas(s, "Canvas");
+            SceneObject* b = CreateUiObject(s, canvas, "Beneath", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+            b->AddComponent<Image>();
+            b->AddComponent<Button>()->onClick.AddListener([this] { ++beneathClicks; });
+        };
+        SceneManager::Register({kFirst, "first", {build}});
+        SceneManager::Register({kSecond, "second", {build}});
+        AdBehaviour b = Exact(1, 0);
+        AdsSettings settings;
+        settings.interstitial = b;
+        settings.rewarded = b;
+        settings.banner = b;
+        settings.video = Exact(0, 0);
+        Services::Use(settings).SetInteractive(true);
+        engine->Start(kFirst);
+        Step();
+    }
+    void TearDown() override { engine.reset(); }
+    void Step(int n = 1) { engine->RunFrames(n); }
+    void ClickAt(Vec2 p) {
+        InputFeed::SetMousePosition(p);
+        InputFeed::SetMouseButton(0, true);
+        Step();
+        InputFeed::SetMouseButton(0, false);
+        Step();
+    }
+    SceneObject* Card(const std::string& path = "") {
+        SceneObject* root = nullptr;
+        for (SceneObject* r : engine->KeptScene() ? engine->KeptScene()->Roots() : std::vector<SceneObject*>{})
+            if (r->Name() == "AdCard") root = r;
+        if (!root || path.empty()) return root;
+        Transform* t = root->transform.Find(path);
+        return t ? &t->Owner() : nullptr;
+    }
+    void ShowRewarded() {
+        RewardBasedVideoAd& v = Services::Get().Admob().RewardBasedVideo();
+        v.On(AdNotice::Rewarded, [this](const AdArgs&) { rewarded = true; });
+        v.On(AdNotice::Closed, [this](const AdArgs&) { closed = true; });
+        v.LoadAd({}, "u");
+        Step();
+        v.Show();
+        Step();
+    }
+
+    std::unique_ptr<Engine> engine;
+    int beneathClicks = 0;
+    std::atomic<bool> rewarded{false}, closed{false};
+};
+
+// While the card shows nothing beneath takes a click; its close comes once the video has played,
+// and closing it delivers the reward and the close.
+TEST_F(CardScene, CardTakesEveryClickUntilItsCloseIsPressed) {
+    ClickAt({640, 360});
+    ASSERT_EQ(beneathClicks, 1) << "the button takes clicks before any card";
+    ShowRewarded();
+    ASSERT_TRUE(Card());
+    EXPECT_TRUE(Card()->ActiveInHierarchy());
+    EXPECT_FALSE(Card("AdClose")->ActiveSelf()) << "no close before the video's end";
+    ClickAt({640, 360});
+    ClickAt(RectOf(Card("AdClose"))->ScreenCenter());
+    EXPECT_EQ(beneathClicks, 1);
+    EXPECT_TRUE(Services::Get().Showing());
+    engine->RunSeconds(5.1);
+    ASSERT_TRUE(Card("AdClose")->ActiveInHierarchy());
+    EXPECT_EQ(Card("Panel/Caption")->GetComponent<Text>()->text, "Advert");
+    ClickAt(RectOf(Card("AdClose"))->ScreenCenter());
+    Services::Get().Admob().WaitIdle();
+    EXPECT_TRUE(rewarded);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(Services::Get().Showing());
+    EXPECT_FALSE(Card()->ActiveInHierarchy());
+    ClickAt({640, 360});
+    EXPECT_EQ(beneathClicks, 2);
+}
+
+// A scene change under the card ends it: the video closes unrewarded and no card is left in the
+// next scene.
+TEST_F(CardScene, CardEndsWithTheSceneItWasShownOver) {
+    ShowRewarded();
+    engine->RunSeconds(1);
+    SceneManager::LoadScene(kSecond);
+    Step(2);
+    Services::Get().Admob().WaitIdle();
+    EXPECT_FALSE(Services::Get().Showing());
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(rewarded);
+    ASSERT_TRUE(Card());
+    EXPECT_FALSE(Card()->ActiveInHierarchy());
+    ClickAt({640, 360});
+    EXPECT_EQ(beneathClicks, 1);
 }
 
 // ---------------- video-ad network ----------------

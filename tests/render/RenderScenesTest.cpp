@@ -17,6 +17,7 @@
 #include "engine/terrain/Terrain.h"
 #include "engine/platform/Desktop.h"
 #include "engine/render/Png.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "game/vehicle/Gauges.h"
@@ -284,6 +285,38 @@ TEST_F(RenderScenes, LevelThreeWithTheExcavatorToolControls) {
     EXPECT_EQ(Find("RacePressed"), nullptr) << "the driving pedals make way for the tools";
     ExpectDrawnInRect(img, "ExcavatorStickLeft", {{0.5f, 0.08f}, {0.08f, 0.5f}});
     ExpectDrawnInRect(img, "ExcavatorStickRight", {{0.5f, 0.08f}, {0.92f, 0.5f}});
+}
+
+// The advert card over the game scene: its dimmer covers everything, the mini-map included; the
+// close button is drawn on top, where its rectangle says, once the advert can be closed.
+TEST_F(RenderScenes, TheAdvertCardCoversTheGameWithItsCloseOnTop) {
+    PlayLevel(1, {"ObjectiveOk", "SwitchSteer2"});
+    SceneObject* map = Find("MiniMap");
+    ASSERT_TRUE(map);
+    const Rect mapRect = RectOf(map)->ScreenRect();
+    auto& admob = ads::Services::Get().Admob();
+    auto ad = admob.CreateInterstitial("unit");
+    ad->LoadAd({});
+    engine_->RunSeconds(admob.Behaviour(ads::AdFormat::Interstitial).loadLatency + 0.1);
+    ad->Show();
+    engine_->RunSeconds(admob.Behaviour(ads::AdFormat::Interstitial).closeEarlySeconds + 0.1);
+    RgbaImage img = Shoot("game_advert_card");
+    ExpectDrawnInRect(img, "AdCard", {{0.02f, 0.02f}, {0.98f, 0.3f}, {0.02f, 0.98f}, {0.5f, 0.05f}});
+    ExpectDrawnInRect(img, "Panel", {{0.1f, 0.15f}, {0.9f, 0.85f}, {0.5f, 0.9f}});
+    // The ring of the close and its dark cross.
+    ExpectDrawnInRect(img, "AdClose", {{0.5f, 0.9f}, {0.1f, 0.5f}});
+    ExpectDrawnInRect(img, "Cross", {{0.5f, 0.5f}});
+    SceneObject* caption = Find("Caption");
+    ASSERT_TRUE(caption);
+    EXPECT_GT(LightPixelsIn(img, RectOf(caption)->ScreenRect()), 40) << "the card says what it is";
+    // Where the mini-map was drawn the dimmer shows (away from the close).
+    Rgb dim = At(img, mapRect.x + mapRect.width * 0.15f, mapRect.y + mapRect.height * 0.15f);
+    EXPECT_LT(dim.r + dim.g + dim.b, 0.6f);
+    Click("AdClose");
+    Frames(2);
+    EXPECT_FALSE(ads::Services::Get().Showing());
+    RgbaImage after = Shoot("game_advert_closed");
+    ExpectDrawnInRect(after, "RacePressed", {{0.2f, 0.5f}, {0.8f, 0.5f}});
 }
 
 // A 4:3 window, the narrowest the game is laid out for.

@@ -113,6 +113,7 @@ void RegisterAdsScript() {
             j.Key("network").Value(card->network);
             j.Key("format").Value(ads::FormatName(card->format));
             j.Key("remaining").Value(card->remaining);
+            j.Key("closeIn").Value(card->closeIn);
             j.EndObject();
         } else {
             j.Null();

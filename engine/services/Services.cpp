@@ -22,10 +22,8 @@ Services& Services::Use(AdsSettings settings) {
     return Engine::Get().Replace(std::make_unique<Services>(std::move(settings)));
 }
 
-Services::Services(AdsSettings settings) : settings_(std::move(settings)), card_([this] {
-          Log::Info("advert closed by the player");
-          CloseShowing();
-      }) {
+Services::Services(AdsSettings settings)
+    : settings_(std::move(settings)), card_([this] { PlayerClosedCard(); }) {
     admob_ = std::make_unique<SimAdmob>(settings_.interstitial, settings_.rewarded, settings_.banner, settings_.seed);
     video_ = std::make_unique<SimVideoAds>(settings_.video, settings_.videoSupported, settings_.videoDefaultPlacement,
                                            std::vector<std::string>{"video", "rewardedVideo"}, settings_.seed + 1);
@@ -42,6 +40,11 @@ Services::Services(AdsSettings settings) : settings_(std::move(settings)), card_
 }
 
 Services::~Services() = default;
+
+void Services::PlayerClosedCard() {
+    Log::Info("advert closed by the player");
+    CloseShowing();
+}
 
 void Services::SetInteractive(bool interactive) {
     interactive_ = interactive;

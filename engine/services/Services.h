@@ -48,6 +48,8 @@ public:
     static std::filesystem::path SettingsFile(const std::filesystem::path& dataDir);
 
 private:
+    void PlayerClosedCard();
+
     AdsSettings settings_;
     std::unique_ptr<SimAdmob> admob_;
     std::unique_ptr<SimVideoAds> video_;

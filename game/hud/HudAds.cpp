@@ -23,6 +23,8 @@ void HudAds::s_ShowRewardVideo(OnCloseAdCallback closeCallback) {
                                                  : AdmobScript::OnCloseAdCallback());
 }
 
-void RegisterHudAdHooks() { AdmobScript::s_ShowTextHook = [](const std::string& text) { BubbleInfoUGUI::s_ShowText(text); }; }
+void RegisterHudAdHooks() {
+    AdmobScript::s_ShowTextHook = [](const std::string& text) { BubbleInfoUGUI::s_ShowText(text); };
+}
 
 }  // namespace pg

@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <cstring>
-#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/render/gl/GL.h"
@@ -452,11 +450,10 @@ void GLRenderer::Draw() {
     fogDensity_ = view_.camera.orthographic ? 0.0f : kFogDensity;
     // Near to far, so the depth test spares the pixels behind: the machines, the ground, then the
     // sky on the far plane where nothing else was drawn; see-through surfaces last.
-    static const char* skip = getenv("PG_SKIP") ? getenv("PG_SKIP") : "";
-    if (!strstr(skip, "meshes")) DrawMeshes(viewProj, false);
-    if (!strstr(skip, "terrain")) DrawTerrain(viewProj);
-    if (!view_.camera.orthographic && !strstr(skip, "sky")) DrawSky(viewProj);
-    if (!strstr(skip, "water")) DrawMeshes(viewProj, true);
+    DrawMeshes(viewProj, false);
+    DrawTerrain(viewProj);
+    if (!view_.camera.orthographic) DrawSky(viewProj);
+    DrawMeshes(viewProj, true);
 
     worldSprites_->Clear();
     if (particleHook_) stats_.particles = particleHook_(*worldSprites_, view_.camera);
@@ -470,8 +467,8 @@ void GLRenderer::Draw() {
     const Mat4 screen = Mat4::Ortho(static_cast<float>(width_), static_cast<float>(height_));
     for (size_t i = 0; i < screenFrame_->Count(); ++i) {
         const ScreenFrame::Layer& layer = screenFrame_->At(i);
-        if (!strstr(skip, "ui")) DrawSprites(layer.sprites, screen, false);
-        if (layer.map && !strstr(skip, "map")) DrawMapView(*layer.map);
+        DrawSprites(layer.sprites, screen, false);
+        if (layer.map) DrawMapView(*layer.map);
     }
 
     // Freed meshes (a destroyed object's, a scene's) give their buffers back now and then.

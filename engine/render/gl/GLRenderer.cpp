@@ -346,10 +346,20 @@ void GLRenderer::SetLighting(Program& p, const Mat4& viewProj) {
     gl::Uniform3f(p.U("uCameraPosition"), eye.x, eye.y, eye.z);
     gl::Uniform3f(p.U("uFogColor"), kHorizon.r, kHorizon.g, kHorizon.b);
     gl::Uniform1f(p.U("uFogDensity"), fogDensity_);
+    UploadPointLights(p, nullptr);
+}
+
+int GLRenderer::UploadPointLights(Program& p, const Bounds* within) {
     float pos[4 * SceneView::kMaxPointLights] = {}, col[4 * SceneView::kMaxPointLights] = {};
     int count = 0;
     for (auto& pl : view_.pointLights) {
         if (count == SceneView::kMaxPointLights) break;
+        if (within) {
+            // The nearest point of the box to the light, within its range or not.
+            Vec3 q{std::clamp(pl.position.x, within->min.x, within->max.x), std::clamp(pl.position.y, within->min.y, within->max.y),
+                   std::clamp(pl.position.z, within->min.z, within->max.z)};
+            if ((q - pl.position).SqrLength() >= pl.range * pl.range) continue;
+        }
         float* q = &pos[count * 4];
         q[0] = pl.position.x, q[1] = pl.position.y, q[2] = pl.position.z, q[3] = pl.range;
         float* c = &col[count * 4];
@@ -357,8 +367,11 @@ void GLRenderer::SetLighting(Program& p, const Mat4& viewProj) {
         ++count;
     }
     gl::Uniform1i(p.U("uPointCount"), count);
-    gl::Uniform4fv(p.U("uPointPosition"), SceneView::kMaxPointLights, pos);
-    gl::Uniform4fv(p.U("uPointColor"), SceneView::kMaxPointLights, col);
+    if (count) {
+        gl::Uniform4fv(p.U("uPointPosition"), count, pos);
+        gl::Uniform4fv(p.U("uPointColor"), count, col);
+    }
+    return count;
 }
 
 void GLRenderer::DrawMeshes(const Mat4& viewProj, bool translucent) {

@@ -77,6 +77,20 @@ bool OutsideView(const Mat4& mvp, Vec3 lo, Vec3 hi) {
     return false;
 }
 
+// The world box around a local box under `model`.
+GLRenderer::Bounds WorldBounds(const Mat4& model, Vec3 lo, Vec3 hi) {
+    GLRenderer::Bounds b{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+    for (int k = 0; k < 8; ++k) {
+        Vec3 p{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z};
+        Vec3 w{model.At(0, 0) * p.x + model.At(0, 1) * p.y + model.At(0, 2) * p.z + model.At(0, 3),
+               model.At(1, 0) * p.x + model.At(1, 1) * p.y + model.At(1, 2) * p.z + model.At(1, 3),
+               model.At(2, 0) * p.x + model.At(2, 1) * p.y + model.At(2, 2) * p.z + model.At(2, 3)};
+        b.min = {std::min(b.min.x, w.x), std::min(b.min.y, w.y), std::min(b.min.z, w.z)};
+        b.max = {std::max(b.max.x, w.x), std::max(b.max.y, w.y), std::max(b.max.z, w.z)};
+    }
+    return b;
+}
+
 void BuildChunkVertices(const TerrainData& d, int cells, int ci, int cj, std::vector<float>& v, Vec3& lo, Vec3& hi) {
     v.clear();
     lo = {1e30f, 1e30f, 1e30f};
@@ -193,6 +207,9 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj) {
         auto& c = g.grid[k];
         if (OutsideView(mvp, c.min, c.max)) continue;
         if (!c.colour) BakeChunk(k % g.chunks, k / g.chunks, {0, 0, kBakeTexels, kBakeTexels});
+        // Only the lights that reach the chunk: most of the ground is lit by the sun alone.
+        const Bounds world = WorldBounds(model, c.min, c.max);
+        UploadPointLights(terrain_, &world);
         gl::BindTexture(GL_TEXTURE_2D, c.colour);
         gl::BindVertexArray(c.vao);
         gl::DrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);

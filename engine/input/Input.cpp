@@ -100,6 +100,7 @@ struct State {
     std::vector<Contact> contacts;
     std::vector<Touch> touches;
     std::array<AxisState, kAxes.size()> axes;
+    bool tiltLeft = false, tiltRight = false;
     std::set<std::string> warned;
 };
 
@@ -315,7 +316,18 @@ void InputFeed::SetKey(const std::string& name, bool down) {
         KeyButton(name);  // reports the name once
 }
 void InputFeed::SetKey(Key key, bool down) {
+    if (key == Input::kTiltLeftKey || key == Input::kTiltRightKey) return Tilt(key, down);
     if (key < Key::Count) S().keys[static_cast<int>(key)].Feed(down);
+}
+
+void InputFeed::Tilt(Key key, bool down) {
+    bool& held = key == Input::kTiltLeftKey ? S().tiltLeft : S().tiltRight;
+    if (held == down) return;  // key repeat, or a release on focus loss: keep a sensor's value
+    held = down;
+    float dir = (S().tiltRight ? 1.0f : 0.0f) - (S().tiltLeft ? 1.0f : 0.0f);
+    float a = dir * Input::kTiltDegrees * kDeg2Rad;
+    // Rolled about the screen's up axis from lying flat, face up.
+    SetAcceleration({std::sin(a), 0.0f, -std::cos(a)});
 }
 
 void InputFeed::SetMouseButton(int button, bool down) {

@@ -77,6 +77,12 @@ public:
     static float GetAxisRaw(const std::string& name);
     static bool HasAxis(const std::string& name);
 
+    // Held, these tilt the device 30 degrees to the left or right from lying flat, so tilt steering
+    // can be played without a phone. They feed the acceleration, not the keys.
+    static constexpr Key kTiltLeftKey = Key::Z;
+    static constexpr Key kTiltRightKey = Key::X;
+    static constexpr float kTiltDegrees = 30.0f;
+
     static constexpr float kAxisSensitivity = 3.0f;  // units per second towards the keys' target
     static constexpr float kAxisGravity = 3.0f;      // units per second back to 0 when released
     static constexpr float kScrollAxisPerNotch = 0.1f;
@@ -101,6 +107,9 @@ public:
     static void BeginFrame(float unscaledDeltaSeconds);
     // Back to the state of a fresh engine: nothing held, no touches, no reported warnings.
     static void Reset();
+
+private:
+    static void Tilt(Key key, bool down);
 };
 
 }  // namespace pg

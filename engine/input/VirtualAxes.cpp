@@ -25,6 +25,7 @@ struct State {
     std::map<std::string, std::vector<Publisher>, std::less<>> publishers;
     std::unordered_map<int, std::string> nameOf;
     std::map<std::string, float, std::less<>> holds;
+    bool engineFallback = true;
     std::set<std::string> warned;
 };
 
@@ -97,7 +98,7 @@ float VirtualAxes::GetAxis(const std::string& name) {
     auto held = S().holds.find(name);
     if (held != S().holds.end()) return held->second;
     if (const Publisher* p = Winner(name)) return p->value;
-    if (!Input::HasAxis(name) && S().publishers.count(name)) return 0.0f;
+    if (Input::HasAxis(name) ? !S().engineFallback : S().publishers.count(name) > 0) return 0.0f;
     return Input::GetAxis(name);  // reports a name nobody knows
 }
 
@@ -118,6 +119,8 @@ void VirtualAxes::Release(const std::string& name) {
 bool VirtualAxes::IsHeld(const std::string& name) {
     return S().holds.find(name) != S().holds.end();
 }
+
+void VirtualAxes::SetEngineFallback(bool on) { S().engineFallback = on; }
 
 void VirtualAxes::Reset() {
     S() = State{};

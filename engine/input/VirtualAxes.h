@@ -2,7 +2,8 @@
 // Axes published by on-screen controls (the virtual joystick, steering panels) and held by the
 // script driver. Several publishers may share a name: an active one wins (no predicate counts as
 // always active), the most recently registered among several. A held axis wins over all of them.
-// With none of that, a name reads the engine axis of the same name (Input::GetAxis).
+// With none of that, a name reads the engine axis of the same name (Input::GetAxis), unless
+// that fallback is switched off: then the keys reach an axis only through whoever publishes it.
 // Predicates are called while reading and must not register or unregister. Main thread only.
 // The state is the current engine's.
 #include <functional>
@@ -25,6 +26,9 @@ public:
     static void Hold(const std::string& name, float value);
     static void Release(const std::string& name);
     static bool IsHeld(const std::string& name);
+
+    // On after Reset.
+    static void SetEngineFallback(bool on);
 
     static void Reset();
 };

@@ -43,13 +43,6 @@ Vec2 EventPump::ToPixels(float x, float y) const {
     return {x * sx, (static_cast<float>(windowH_) - y) * sy};
 }
 
-void EventPump::Tilt() {
-    float dir = (tiltRight_ ? 1.0f : 0.0f) - (tiltLeft_ ? 1.0f : 0.0f);
-    float a = dir * kTiltDegrees * kDeg2Rad;
-    // Rolled about the screen's up axis from lying flat, face up.
-    InputFeed::SetAcceleration({std::sin(a), 0.0f, -std::cos(a)});
-}
-
 void EventPump::PumpAll() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
@@ -64,8 +57,6 @@ void EventPump::Handle(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && settings_.deviceInput) {
                 for (int k = 0; k < static_cast<int>(Key::Count); ++k) InputFeed::SetKey(static_cast<Key>(k), false);
                 for (int b = 0; b < Input::kMouseButtons; ++b) InputFeed::SetMouseButton(b, false);
-                tiltLeft_ = tiltRight_ = false;
-                if (settings_.phone) Tilt();
             }
             return;
         default: break;
@@ -83,11 +74,6 @@ void EventPump::Handle(const SDL_Event& e) {
             }
             auto key = KeyFromSdl(code);
             if (!key) return;
-            if (settings_.phone && (*key == kTiltLeftKey || *key == kTiltRightKey)) {
-                (*key == kTiltLeftKey ? tiltLeft_ : tiltRight_) = down;
-                Tilt();
-                return;
-            }
             InputFeed::SetKey(*key, down);
             return;
         }

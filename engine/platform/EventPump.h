@@ -13,7 +13,7 @@
 namespace pg {
 
 struct PumpSettings {
-    // Phone: the left mouse button is finger 0 instead of the mouse, and two keys tilt the phone.
+    // Phone: the left mouse button is finger 0 instead of the mouse.
     bool phone = false;
     // Scripted runs take no input from the devices, only window events.
     bool deviceInput = true;
@@ -21,10 +21,6 @@ struct PumpSettings {
 
 class EventPump {
 public:
-    static constexpr Key kTiltLeftKey = Key::Z;
-    static constexpr Key kTiltRightKey = Key::X;
-    static constexpr float kTiltDegrees = 30.0f;
-
     explicit EventPump(PumpSettings settings = {}) : settings_(settings) {}
 
     // Window size in screen coordinates and in drawable pixels, to place the pointer in pixels.
@@ -41,11 +37,8 @@ public:
     Vec2 ToPixels(float windowX, float windowY) const;
 
 private:
-    void Tilt();
-
     PumpSettings settings_;
     int windowW_ = 1280, windowH_ = 720, drawableW_ = 1280, drawableH_ = 720;
-    bool tiltLeft_ = false, tiltRight_ = false;
     std::map<SDL_FingerID, int> fingers_;
     int nextFinger_ = 1;  // 0 is the mouse on a phone
 };

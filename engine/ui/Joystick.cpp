@@ -16,6 +16,7 @@ void Joystick::OnEnable() {
 
 void Joystick::OnDisable() {
     dragging_ = false;
+    keys_ = {};
     SetValue({});
     if (hId_ >= 0) VirtualAxes::Unregister(hId_);
     if (vId_ >= 0) VirtualAxes::Unregister(vId_);
@@ -38,12 +39,24 @@ void Joystick::SetValue(Vec2 v) {
         if (auto* r = k->GetComponent<RectTransform>()) r->SetAnchoredPosition(v * Radius());
 }
 
+// Within the base's circle, as a pointer's push is: two keys together push diagonally.
+Vec2 Joystick::KeyValue() const {
+    float len = keys_.Length();
+    return len > 1.0f ? keys_ / len : keys_;
+}
+
+void Joystick::SetKeyAxis(int axis, float v) {
+    if (!std::isfinite(v)) return;
+    (axis == 0 ? keys_.x : keys_.y) = mathf::Clamp(v, -1.0f, 1.0f);
+    if (!dragging_) SetValue(KeyValue());
+}
+
 bool Joystick::HandlesPointer(PointerEventType type) const { return type != PointerEventType::PointerClick; }
 
 void Joystick::OnPointer(PointerEventType type, PointerEventData& data) {
     if (type == PointerEventType::PointerUp) {
         dragging_ = false;
-        SetValue({});
+        SetValue(KeyValue());
         return;
     }
     dragging_ = true;

@@ -29,6 +29,9 @@ public:
 
     Vec2 Value() const { return value_; }
     bool IsDragging() const { return dragging_; }
+    // The keyboard's push on one axis (0 horizontal, 1 vertical), -1..1. It moves the stick while
+    // no pointer drags it, and again once the pointer lets go; hiding the stick clears it.
+    void SetKeyAxis(int axis, float v);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -37,8 +40,10 @@ public:
 
 private:
     void SetValue(Vec2 v);
+    Vec2 KeyValue() const;
     float Radius() const;
     Vec2 value_{};
+    Vec2 keys_{};
     bool dragging_ = false;
     int hId_ = -1, vId_ = -1;
 };

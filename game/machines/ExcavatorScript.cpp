@@ -6,7 +6,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 
@@ -18,9 +17,15 @@ void ExcavatorScript::DeclareOperations(Operations<ExcavatorScript>& ops) {
     ops.Add("DriveReverse", &ExcavatorScript::DriveReverse);
     ops.Add("LeftTurn", &ExcavatorScript::LeftTurn);
     ops.Add("RightTurn", &ExcavatorScript::RightTurn);
+    ops.Add("ToggleDoor", &ExcavatorScript::ToggleDoor);
 }
 
 void ExcavatorScript::DriveTogle() { InDriveMode = !InDriveMode; }
+
+void ExcavatorScript::ToggleDoor() {
+    opened = !opened;
+    if (Animator* a = anim.Get()) a->SetBool("DoorOpen", opened);
+}
 void ExcavatorScript::DriveForward(bool temp) { Drive = temp; }
 void ExcavatorScript::DriveReverse(bool temp) { Reverse = temp; }
 void ExcavatorScript::LeftTurn(bool temp) { rightTurn = temp; }
@@ -125,11 +130,8 @@ void ExcavatorScript::OnFrame() {
         if (leftTurn) RightPivot(true);
     }
     if (!inWater) Carry(before);
-    if (Input::GetKeyDown(Key::F)) {
-        opened = !opened;
-        if (Animator* a = anim.Get()) a->SetBool("DoorOpen", opened);
-    }
-    if (Input::GetKeyDown(Key::Tab)) InDriveMode = !InDriveMode;
+    // F (the door) and Tab (drive mode) come from the keyboard hand, only while the excavator's
+    // controls are shown.
     if (!matL || !matR) return;
     if (U && V) {
         matL->SetMainTextureOffset({offsetL, offsetL});

@@ -41,6 +41,7 @@ public:
     static void DeclareOperations(Operations<ExcavatorScript>& ops);
 
     void DriveTogle();
+    void ToggleDoor();
     void DriveForward(bool temp);
     void DriveReverse(bool temp);
     void LeftTurn(bool temp);

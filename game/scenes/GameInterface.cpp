@@ -12,6 +12,7 @@
 #include "game/hud/FloatingMessage.h"
 #include "game/hud/Generic_UI_Controllers.h"
 #include "game/hud/HudBuild.h"
+#include "game/hud/KeyboardHand.h"
 #include "game/hud/MapControllers.h"
 #include "game/hud/SoundManager.h"
 #include "game/hud/UIManager.h"
@@ -360,6 +361,8 @@ void BuildGameInterface(Scene& s) {
         "Dig with the bucket curled in, lift it,\nswing over the truck and tip it out.\n"
         "Arrows drive. TOOLS: back to driving.";
     panels->truckHelp = "Move the stick to raise and lower the body\nand tip out the load.\nPress TOOLS again to drive.";
+
+    s.Create("KeyboardHand", ui)->AddComponent<KeyboardHand>();
 }
 
 }  // namespace pg

@@ -1,6 +1,8 @@
 #pragma once
 // Receives the on-screen driving controls and writes them into the input record of the machine
-// that became active last.
+// that became active last. Each frame it also writes the chosen steering source: the wheel in
+// wheel mode, the device's tilt in tilt mode unless a steering control is held, otherwise what
+// the steering buttons last wrote.
 #include "engine/core/SceneObject.h"
 
 namespace pg {
@@ -14,6 +16,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnFrame() override;
 
     void SetVehicleControls(SceneObject* machine);
 
@@ -41,6 +44,9 @@ public:
         ops.Add("Turnreleased", &GameController::Turnreleased);
         ops.Add("Restart", &GameController::Restart);
     }
+
+private:
+    bool turnHeld_ = false;
 };
 
 }  // namespace pg

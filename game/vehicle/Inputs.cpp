@@ -2,11 +2,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
 #include "game/vehicle/CarController.h"
-#include "game/vehicle/SteeringWheelScript.h"
 
 namespace pg {
 
@@ -23,19 +20,11 @@ float Finite(float v, const char* what) {
 }
 }  // namespace
 
+// Reads only the record: the driving controls (GameController) fill it, steering source included.
 void Inputs::Main(CarController& c) {
-    if (!Application::IsMobilePlatform()) xAxis = Input::GetAxis("Horizontal");
-    if (Constants::isSteeringWheel)
-        xAxis = SteeringWheelScript::GetClampedValue();
-    else if (Constants::isSteertilt)
-        xAxis = Input::Acceleration().x;
-
     xAxis = std::clamp(Finite(xAxis, "steering"), -1.0f, 1.0f);
     yAxis = std::clamp(Finite(yAxis, "throttle"), -1.0f, 1.0f);
     direction = yAxis > 0 ? 1.0f : (yAxis < 0 ? -1.0f : 0.0f);
-
-    if (Input::GetKey(Key::Q)) c.awd = !c.awd;
-    if (Input::GetKey(Key::E)) c.abs = !c.abs;
 
     if (BreakPress) {
         c.brake = true;

@@ -7,6 +7,8 @@
 
 namespace pg {
 
+void SteeringWheelScript::OnDisable() { keyTurn_ = 0.0f; }
+
 void SteeringWheelScript::OnStart() {
     Graphic* g = UI_Element.Get();
     if (!g) return;
@@ -73,7 +75,10 @@ void SteeringWheelScript::ReleaseEvent(PointerEventData& data) {
 }
 
 void SteeringWheelScript::OnFrame() {
-    if (!wheelBeingHeld && !mathf::Approximately(0.0f, wheelAngle)) {
+    if (!wheelBeingHeld && keyTurn_ != 0.0f) {
+        wheelAngle = mathf::Clamp(wheelAngle + keyTurn_ * keyTurnSpeed * Time::DeltaTime(), -maximumSteeringAngle,
+                                  maximumSteeringAngle);
+    } else if (!wheelBeingHeld && !mathf::Approximately(0.0f, wheelAngle)) {
         float step = wheelReleasedSpeed * Time::DeltaTime();
         if (std::fabs(step) > std::fabs(wheelAngle)) wheelAngle = 0.0f;
         else if (wheelAngle > 0.0f) wheelAngle -= step;

@@ -17,6 +17,8 @@ public:
 
     Ref<Graphic> UI_Element;
     float wheelReleasedSpeed = 200.0f;
+    // How fast a held steering key turns the wheel; full lock in half a second.
+    float keyTurnSpeed = 400.0f;
 
     static float GetClampedValue() { return wheelAngle / maximumSteeringAngle; }
     float GetAngle() const { return wheelAngle; }
@@ -26,9 +28,14 @@ public:
     void PressEvent(PointerEventData& data);
     void DragEvent(PointerEventData& data);
     void ReleaseEvent(PointerEventData& data);
+    // A steering key: -1 turns left, 1 right, 0 lets go (the wheel then returns as after a drag).
+    // A pointer holding the wheel wins over it.
+    void SetKeyTurn(float direction) { keyTurn_ = direction; }
+    float KeyTurn() const { return keyTurn_; }
 
     void OnStart() override;
     void OnFrame() override;
+    void OnDisable() override;
 
 private:
     void InitEventsSystem();
@@ -38,6 +45,7 @@ private:
     Ref<RectTransform> rectT;
     Vec2 centerPoint{};  // measured at start, at each press and each frame
     bool wheelBeingHeld = false;
+    float keyTurn_ = 0.0f;
 };
 
 }  // namespace pg

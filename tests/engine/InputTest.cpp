@@ -604,6 +604,31 @@ TEST_F(InputTest, ResetForgetsEverything) {
     EXPECT_EQ(log.Count("'nope'"), 1u) << "a fresh state reports again";
 }
 
+// The tilt keys tilt the device through the feed, so a script's key tilts as SDL's does; they
+// are not keys, and a release that changes nothing keeps a sensor's value.
+TEST_F(InputTest, TiltKeysFeedTheAccelerationNotTheKeys) {
+    struct Step {
+        Key key;
+        bool down;
+        float x;
+    };
+    const Step steps[] = {{Input::kTiltRightKey, true, 0.5f},
+                          {Input::kTiltLeftKey, true, 0.0f},  // both held cancel out
+                          {Input::kTiltRightKey, false, -0.5f},
+                          {Input::kTiltLeftKey, false, 0.0f}};
+    for (const Step& st : steps) {
+        InputFeed::SetKey(st.key, st.down);
+        Frames(1);
+        EXPECT_NEAR(Input::Acceleration().x, st.x, 1e-4f);
+        EXPECT_NEAR(Input::Acceleration().Length(), 1.0f, 1e-4f);
+        EXPECT_FALSE(Input::GetKey(st.key));
+    }
+    InputFeed::SetAcceleration({0.2f, 0, -0.9f});
+    InputFeed::SetKey(Input::kTiltLeftKey, false);
+    Frames(1);
+    EXPECT_EQ(Input::Acceleration(), Vec3(0.2f, 0, -0.9f));
+}
+
 // ---- virtual axes ----
 
 class VirtualAxesTest : public InputTest {};
@@ -652,6 +677,26 @@ TEST_F(VirtualAxesTest, AmongActivePublishersTheNewestWinsUntilUnregistered) {
     EXPECT_FALSE(VirtualAxes::Has("Vertical"));
     EXPECT_EQ(VirtualAxes::GetAxis("Vertical"), Input::GetAxis("Vertical"));
     EXPECT_EQ(VirtualAxes::GetAxis("Horizontal"), -0.4f);
+}
+
+// With the fallback off the keys reach an axis only through its publishers: a hidden stick's
+// axis reads 0 however its engine keys are held, while a shown one and a hold still count.
+TEST_F(VirtualAxesTest, WithoutTheEngineFallbackOnlyPublishersAndHoldsCount) {
+    bool shown = false;
+    int stick = VirtualAxes::Register("Vertical1", [&] { return shown; });
+    VirtualAxes::SetValue(stick, 0.75f);
+    InputFeed::SetKey("i", true);
+    Frames(30);
+    EXPECT_EQ(VirtualAxes::GetAxis("Vertical1"), 1.0f) << "fallback on: the keyboard behind the hidden stick";
+    VirtualAxes::SetEngineFallback(false);
+    EXPECT_EQ(VirtualAxes::GetAxis("Vertical1"), 0.0f);
+    EXPECT_EQ(VirtualAxes::GetAxis("Horizontal2"), 0.0f) << "also a name nobody publishes";
+    shown = true;
+    EXPECT_EQ(VirtualAxes::GetAxis("Vertical1"), 0.75f);
+    VirtualAxes::Hold("Vertical2", -0.5f);
+    EXPECT_EQ(VirtualAxes::GetAxis("Vertical2"), -0.5f);
+    VirtualAxes::Reset();
+    EXPECT_EQ(VirtualAxes::GetAxis("Vertical1"), 1.0f) << "on again after Reset";
 }
 
 TEST_F(VirtualAxesTest, HoldWinsOverEverythingUntilReleased) {

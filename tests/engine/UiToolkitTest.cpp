@@ -581,6 +581,33 @@ TEST_F(UiTest, TheStickPublishesWhileDraggedAndTheActivePanelWins) {
     Up({150, 150});
 }
 
+// The keys push the stick like a second hand: the knob moves, a drag takes over while it lasts,
+// and hiding the stick lets the keys' push go.
+TEST_F(UiTest, KeysPushTheStickUntilAPointerDragsIt) {
+    Joystick* stick = nullptr;
+    SceneObject* knob = nullptr;
+    Build([&](Scene& s) {
+        stick = ImageAt(canvas, "ArmStick", {1000, 100}, {200, 200})->AddComponent<Joystick>("Horizontal1", "Vertical1");
+        knob = CreateUiObject(s, &stick->Owner(), "Knob", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 60});
+        stick->knob = knob;
+    });
+    stick->SetKeyAxis(1, 1);
+    EXPECT_EQ(VirtualAxes::GetAxis("Vertical1"), 1.0f);
+    EXPECT_EQ(knob->GetComponent<RectTransform>()->AnchoredPosition(), (Vec2{0, 100}));
+    stick->SetKeyAxis(0, -1);
+    EXPECT_NEAR(VirtualAxes::GetAxis("Horizontal1"), -0.7071f, 1e-4f) << "two keys push diagonally, within the rim";
+    EXPECT_NEAR(VirtualAxes::GetAxis("Vertical1"), 0.7071f, 1e-4f);
+    Down({1100, 200});
+    MoveTo({1150, 200});
+    EXPECT_NEAR(VirtualAxes::GetAxis("Horizontal1"), 0.5f, 1e-4f) << "the pointer wins while it drags";
+    EXPECT_EQ(VirtualAxes::GetAxis("Vertical1"), 0.0f);
+    Up({1150, 200});
+    EXPECT_NEAR(VirtualAxes::GetAxis("Vertical1"), 0.7071f, 1e-4f) << "back to the keys still held";
+    stick->Owner().SetActive(false);
+    stick->Owner().SetActive(true);
+    EXPECT_EQ(stick->Value(), (Vec2{0, 0}));
+}
+
 // ---- tweens ----
 
 TEST(UiTweenTest, TheEaseCurves) {

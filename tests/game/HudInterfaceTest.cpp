@@ -32,6 +32,7 @@
 #include "game/levelflow/VehicleManager.h"
 #include "game/scenes/Scenes.h"
 #include "game/vehicle/CarController.h"
+#include "tests/game/FindComponent.h"
 #include "game/vehicle/Gauges.h"
 
 namespace pg {
@@ -69,17 +70,6 @@ public:
     void Click() { g_heard.push_back("click"); }
     void Help(bool b) { g_heard.push_back(std::string("help ") + (b ? "true" : "false")); }
 };
-
-template <typename T>
-T* Find() {
-    for (Scene* s : Engine::Get().LoadedScenes()) {
-        std::vector<Component*> comps;
-        s->CollectComponents(comps);
-        for (Component* c : comps)
-            if (auto* t = dynamic_cast<T*>(c); t && !c->IsDestroyed()) return t;
-    }
-    return nullptr;
-}
 
 class HudTest : public ::testing::Test {
 protected:

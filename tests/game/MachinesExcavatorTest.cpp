@@ -484,13 +484,12 @@ TEST_F(Tracks, TurnsPivotAboutOneTrackAndOppositeFlagsCancel) {
     EXPECT_LT(drive->offsetL, 0);
 }
 
-TEST_F(Tracks, OutOfDriveModeTheFlagsWaitButTexturesAndTheDoorKeyStillWork) {
+TEST_F(Tracks, OutOfDriveModeTheFlagsWaitButTexturesAndTheDoorStillWork) {
     Frames(1);
     drive->DriveForward(true);
     Frames(10);
-    InputFeed::SetKey(Key::Tab, true);
+    drive->DriveTogle();
     Frames(1);
-    InputFeed::SetKey(Key::Tab, false);
     float offset = drive->offsetL;
     drive->matL->SetMainTextureOffset({0, 0});
     Vec3 at = root->transform.Position();
@@ -503,9 +502,7 @@ TEST_F(Tracks, OutOfDriveModeTheFlagsWaitButTexturesAndTheDoorKeyStillWork) {
     EXPECT_NE(root->transform.Position(), at);
 
     for (bool want : {true, false}) {
-        InputFeed::SetKey(Key::F, true);
-        Frames(1);
-        InputFeed::SetKey(Key::F, false);
+        drive->ToggleDoor();
         Frames(1);
         EXPECT_EQ(drive->opened, want);
         EXPECT_EQ(anim->GetBool("DoorOpen"), want);

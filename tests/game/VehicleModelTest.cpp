@@ -464,46 +464,28 @@ protected:
     Bench b;
 };
 
-TEST_F(InputStageTest, SteeringSources) {
-    // On a phone without a choice the buttons' value stays.
-    Application::SetPlatform(RuntimePlatform::Android);
-    b.car.inputs.xAxis = -1;
-    b.car.inputs.Main(b.car);
-    EXPECT_EQ(b.car.inputs.xAxis, -1);
-    Application::SetPlatform(RuntimePlatform::IPhonePlayer);
-    b.car.inputs.Main(b.car);
-    EXPECT_EQ(b.car.inputs.xAxis, -1) << "iPhone counts as a phone";
-    // On the desktop the keyboard axis replaces it every step.
-    Application::SetPlatform(RuntimePlatform::LinuxPlayer);
-    b.car.inputs.Main(b.car);
-    EXPECT_EQ(b.car.inputs.xAxis, 0);
-    InputFeed::SetKey("d", true);
-    for (int i = 0; i < 30; ++i) Frame();
-    b.car.inputs.Main(b.car);
-    EXPECT_FLOAT_EQ(b.car.inputs.xAxis, 1);
-    // Wheel mode and tilt mode ignore buttons and keys; the wheel wins when both are set.
+// The devices reach the model only through its record: keys, tilt and the wheel change nothing
+// in the input step itself (the driving controls write them into the record).
+TEST_F(InputStageTest, TheStepReadsOnlyItsRecord) {
+    for (const char* k : {"q", "e", "d", "left"}) InputFeed::SetKey(k, true);
+    InputFeed::SetAcceleration({0.6f, 0, -0.8f});
+    SteeringWheelScript::wheelAngle = 150;
     Constants::isSteertilt = true;
-    InputFeed::SetAcceleration({0.3f, 0, -1});
-    Frame();
-    b.car.inputs.Main(b.car);
-    EXPECT_FLOAT_EQ(b.car.inputs.xAxis, 0.3f);
-    InputFeed::SetAcceleration({2.5f, 0, -1});
-    Frame();
-    b.car.inputs.Main(b.car);
-    EXPECT_FLOAT_EQ(b.car.inputs.xAxis, 1) << "beyond 1 g clamped";
-    Constants::isSteeringWheel = true;
-    SteeringWheelScript::wheelAngle = -100;
-    b.car.inputs.Main(b.car);
-    EXPECT_FLOAT_EQ(b.car.inputs.xAxis, -0.5f);
+    for (int i = 0; i < 30; ++i) Frame();
+    b.car.inputs.xAxis = -0.25f;
+    bool awd = b.car.awd, abs = b.car.abs;
+    for (int i = 0; i < 3; ++i) b.car.inputs.Main(b.car);
+    EXPECT_EQ(b.car.inputs.xAxis, -0.25f);
+    EXPECT_EQ(b.car.awd, awd) << "held Q flips nothing here (the AWD button does, once per press)";
+    EXPECT_EQ(b.car.abs, abs);
 }
 
-TEST_F(InputStageTest, NonFiniteTiltSteersStraightWithAMessage) {
+TEST_F(InputStageTest, NonFiniteSteeringSteersStraightWithAMessage) {
     LogCapture log;
-    Constants::isSteertilt = true;
-    InputFeed::SetAcceleration({std::nanf(""), 0, -1});
-    Frame();
+    b.car.inputs.xAxis = std::nanf("");
     b.car.inputs.Main(b.car);
     EXPECT_EQ(b.car.inputs.xAxis, 0);
+    EXPECT_EQ(log.Count("non-finite steering"), 1u);
 }
 
 TEST_F(InputStageTest, ClampDirectionAndBrake) {
@@ -525,24 +507,6 @@ TEST_F(InputStageTest, ClampDirectionAndBrake) {
     b.car.inputs.Main(b.car);
     EXPECT_FALSE(b.car.brake);
     EXPECT_EQ(b.car.brakeTorque, 0);
-}
-
-TEST_F(InputStageTest, HeldQAndEFlipOncePerStep) {
-    InputFeed::SetKey("q", true);
-    Frame();
-    bool awd = b.car.awd;
-    for (int i = 0; i < 3; ++i) b.car.inputs.Main(b.car);
-    EXPECT_EQ(b.car.awd, !awd) << "three steps: flipped";
-    b.car.inputs.Main(b.car);
-    EXPECT_EQ(b.car.awd, awd) << "four steps: as it was";
-    EXPECT_TRUE(b.car.abs);
-    InputFeed::SetKey("q", false);
-    InputFeed::SetKey("e", true);
-    Frame();
-    Frame();
-    b.car.inputs.Main(b.car);
-    EXPECT_FALSE(b.car.abs);
-    EXPECT_EQ(b.car.awd, awd);
 }
 
 // ---------------- the vehicle step on the truck ----------------
@@ -751,6 +715,45 @@ TEST_F(VehicleStepTest, DrivingButtonsLastPressedWinsAndAReleaseClearsThePair) {
     EXPECT_EQ(buttons->carControls.Get(), nullptr);
     buttons->RacePressed();
     EXPECT_EQ(in.yAxis, 0);
+}
+
+// The driving controls write the chosen steering source into the record each frame; on the
+// desktop nothing overwrites what the steering buttons wrote.
+TEST_F(VehicleStepTest, SteeringSourcesChosenByTheDrivingControls) {
+    Start();
+    Inputs& in = car->inputs;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) engine->Step(Time::kFixedDelta);
+    };
+    for (RuntimePlatform p : {RuntimePlatform::Android, RuntimePlatform::IPhonePlayer, RuntimePlatform::LinuxPlayer}) {
+        Application::SetPlatform(p);
+        buttons->LeftTurn();
+        frames(3);
+        EXPECT_EQ(in.xAxis, -1) << "no choice yet: the buttons steer, on a phone and on the desktop";
+        buttons->Turnreleased();
+    }
+    Constants::isSteertilt = true;
+    InputFeed::SetAcceleration({0.3f, 0, -1});
+    frames(2);
+    EXPECT_FLOAT_EQ(in.xAxis, 0.3f);
+    buttons->RightTurn();
+    frames(3);
+    EXPECT_EQ(in.xAxis, 1) << "a held steering control wins over the tilt";
+    buttons->Turnreleased();
+    frames(2);
+    EXPECT_FLOAT_EQ(in.xAxis, 0.3f);
+    InputFeed::SetAcceleration({2.5f, 0, -1});
+    frames(2);
+    EXPECT_FLOAT_EQ(in.xAxis, 1) << "beyond 1 g clamped";
+    Constants::isSteeringWheel = true;
+    SteeringWheelScript::wheelAngle = -100;
+    buttons->LeftTurn();
+    engine->Step(Time::kFixedDelta);
+    EXPECT_FLOAT_EQ(in.xAxis, -0.5f) << "wheel mode ignores the buttons; the wheel wins over tilt";
+    buttons->Turnreleased();
+    Constants::isSteeringWheel = Constants::isSteertilt = false;
+    SteeringWheelScript::wheelAngle = 0;
+    Application::SetPlatform(RuntimePlatform::LinuxPlayer);
 }
 
 }  // namespace

@@ -626,23 +626,31 @@ TEST_F(RenderWork, TheTippedBodyShowsItsRamPinnedUnderItAndTheLoadOnTheFloor) {
     EXPECT_NEAR(bottom, 0.11f, 0.02f);
 }
 
-TEST_F(RenderWork, LevelOnesGoalStandsOutWithBeamsAboveTheInterface) {
-    Play(1);
-    engine_->RunSeconds(3.0);  // every ray spawned and fading in and out
-    SceneObject* goal = SceneObject::Find("LevelManager/Level1/parking");
-    ASSERT_TRUE(goal && goal->ActiveInHierarchy());
-    // Points along every ray, from the ground up.
-    std::vector<Vec3> along;
-    for (Transform* child : goal->transform.Children()) {
-        auto* line = child->Owner().GetComponent<LineRenderer>();
-        if (!line) continue;
-        ASSERT_EQ(line->PositionCount(), 2);
-        for (int i = 1; i < 20; ++i)
-            along.push_back(line->GetPosition(0) + (line->GetPosition(1) - line->GetPosition(0)) * (i / 20.0f));
+TEST_F(RenderWork, GoalsStandOutWithBeamsAboveTheInterfaceFromEitherMachinesView) {
+    // Level 1's goal lies 60 m ahead of the truck, level 2's 18 m ahead of the excavator.
+    for (int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        if (level != 1) {
+            TearDown();
+            SetUp();
+        }
+        Play(level);
+        engine_->RunSeconds(3.0);  // every ray spawned and fading in and out
+        SceneObject* goal = SceneObject::Find("LevelManager/Level" + std::to_string(level) + "/parking");
+        ASSERT_TRUE(goal && goal->ActiveInHierarchy());
+        // Points along every ray, from the ground up.
+        std::vector<Vec3> along;
+        for (Transform* child : goal->transform.Children()) {
+            auto* line = child->Owner().GetComponent<LineRenderer>();
+            if (!line) continue;
+            ASSERT_EQ(line->PositionCount(), 2);
+            for (int i = 1; i < 20; ++i)
+                along.push_back(line->GetPosition(0) + (line->GetPosition(1) - line->GetPosition(0)) * (i / 20.0f));
+        }
+        ASSERT_GE(along.size(), 100u);
+        // Each ray fades in and out on its own: some of them are bright at any moment.
+        ExpectSeen(goal, along, "work_goal_beams_level" + std::to_string(level), 0.25f);
     }
-    ASSERT_GE(along.size(), 100u);
-    // Each ray fades in and out on its own: some of them are bright at any moment.
-    ExpectSeen(goal, along, "work_goal_beams", 0.25f);
 }
 
 // F3 shows the frame rate in the top left, dark blue over the sky; it starts hidden.

@@ -1,8 +1,11 @@
 #include "engine/ui/Binding.h"
 
+#include <string_view>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Controls.h"
 
 namespace pg {
 namespace {
@@ -34,47 +37,80 @@ std::string ArgText(const OpArg& a) {
 
 std::string UiBinding::Describe() const { return type + "." + operation + "(" + ArgText(argument) + ")"; }
 
-bool UiBinding::Invoke() const {
-    SceneObject* obj = target.Get();
-    if (!obj && findTargetByType && Engine::Exists()) {
+namespace {
+// The component a binding with an object calls, or why there is none.
+Component* Receiver(const UiBinding& b, std::string& why) {
+    SceneObject* obj = b.target.Get();
+    if (!obj && b.findTargetByType && Engine::Exists()) {
         std::vector<Component*> comps;
         for (Scene* s : Engine::Get().LoadedScenes()) s->CollectComponents(comps);
         for (Component* c : comps)
-            if (c->IsLive() && type == c->TypeName()) {
-                obj = &c->Owner();
-                break;
-            }
-        if (!obj) {
-            Log::Error("interface binding " + Describe() + ": no " + type + " in the loaded scenes");
-            return false;
-        }
+            if (c->IsLive() && b.type == c->TypeName()) return c;
+        why = "no " + b.type + " in the loaded scenes";
+        return nullptr;
     }
     if (!obj) {
-        Log::Error("interface binding " + Describe() + ": its object is gone");
-        return false;
+        why = "its object is gone";
+        return nullptr;
     }
-    Component* comp = nullptr;
     for (auto& c : obj->Components())
-        if (!c->IsDestroyed() && type == c->TypeName()) {
-            comp = c.get();
-            break;
-        }
-    if (!comp) {
-        Log::Error("interface binding " + Describe() + ": " + obj->Name() + " has no " + type);
-        return false;
-    }
-    const OpEntry* e = OperationRegistry::Find(type, operation);
+        if (!c->IsDestroyed() && b.type == c->TypeName()) return c.get();
+    why = obj->Name() + " has no " + b.type;
+    return nullptr;
+}
+
+// The operation a binding calls, or why it cannot.
+const OpEntry* Operation(const UiBinding& b, std::string& why) {
+    const OpEntry* e = OperationRegistry::Find(b.type, b.operation);
     if (!e) {
-        Log::Error("interface binding " + Describe() + ": " + type + " declares no operation " + operation);
-        return false;
+        why = b.type + " declares no operation " + b.operation;
+        return nullptr;
     }
-    if (e->kind != KindOfArg(argument)) {
-        Log::Error("interface binding " + Describe() + ": the operation takes " + OperationRegistry::KindName(e->kind) +
-                   ", the control gives " + OperationRegistry::KindName(KindOfArg(argument)));
+    if (e->kind != KindOfArg(b.argument)) {
+        why = std::string("the operation takes ") + OperationRegistry::KindName(e->kind) + ", the control gives " +
+              OperationRegistry::KindName(KindOfArg(b.argument));
+        return nullptr;
+    }
+    return e;
+}
+
+// Where a control sits, from its root: "Canvas/Pause/Restart".
+std::string PathOf(const SceneObject& obj) {
+    std::string path = obj.Name();
+    for (const Transform* t = obj.transform.Parent(); t; t = t->Parent()) path = t->Owner().Name() + "/" + path;
+    return path;
+}
+}  // namespace
+
+bool UiBinding::Invoke() const {
+    std::string why;
+    Component* comp = Receiver(*this, why);
+    const OpEntry* e = comp ? Operation(*this, why) : nullptr;
+    if (!e) {
+        Log::Error("interface binding " + Describe() + ": " + why);
         return false;
     }
     e->invoke(*comp, argument);
     return true;
+}
+
+std::string UiBinding::Unresolved() const {
+    std::string why;
+    if (!Operation(*this, why)) return why;
+    if (!findTargetByType && !Receiver(*this, why)) return why;
+    return "";
+}
+
+int UiEvent::LogUnresolved(const SceneObject& control, const char* event) const {
+    int count = 0;
+    for (const UiBinding& b : bindings_) {
+        std::string why = b.Unresolved();
+        if (why.empty()) continue;
+        ++count;
+        Log::Error("unresolved interface binding: " + PathOf(control) + " " + event + " -> " + b.Describe() + ": " +
+                   why);
+    }
+    return count;
 }
 
 void UiEvent::Invoke() const {
@@ -83,6 +119,20 @@ void UiEvent::Invoke() const {
     auto listeners = listeners_;
     for (auto& b : bindings) b.Invoke();
     for (auto& f : listeners) f();
+}
+
+int ResolveBindings(const Scene& scene) {
+    std::vector<Component*> comps;
+    scene.CollectComponents(comps);
+    int count = 0;
+    for (Component* c : comps) {
+        if (c->IsDestroyed() || std::string_view(c->TypeName()) != Button::kTypeName) continue;
+        auto* b = static_cast<Button*>(c);
+        count += b->onPress.LogUnresolved(b->Owner(), "onPress");
+        count += b->onRelease.LogUnresolved(b->Owner(), "onRelease");
+        count += b->onClick.LogUnresolved(b->Owner(), "onClick");
+    }
+    return count;
 }
 
 }  // namespace pg

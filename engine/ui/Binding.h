@@ -1,8 +1,10 @@
 #pragma once
 // A control's call into a game component by operation name, with the argument set on the
-// control. The component is looked up on its object by type name when the binding fires, so a
-// binding can name a type that is built elsewhere; a missing component or operation, or an
-// argument of the wrong kind, is logged and the call skipped.
+// control. Every binding of a scene's buttons is resolved when the scene activates: one that
+// names a missing component or operation, or gives an argument of the wrong kind, is logged then
+// as an unresolved binding (and again, with the call skipped, if it is pressed). The component
+// is looked up on its object by type name when the binding fires, so a binding can name a type
+// that is built elsewhere.
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "engine/core/SceneObject.h"
 
 namespace pg {
+
+class Scene;
 
 struct UiBinding {
     Ref<SceneObject> target;
@@ -23,6 +27,9 @@ struct UiBinding {
 
     // Returns false (and logs) when it could not call.
     bool Invoke() const;
+    // Why the binding cannot call, or empty when it can. A binding by type only needs its type
+    // to declare the operation: its receiver may come and go.
+    std::string Unresolved() const;
     // "Type.Operation(arg)" for dumps and messages.
     std::string Describe() const;
 };
@@ -45,11 +52,17 @@ public:
     // Bindings first, in order, then the listeners.
     void Invoke() const;
     const std::vector<UiBinding>& Bindings() const { return bindings_; }
+    // Logs each binding that cannot call, naming the control and the event; returns how many.
+    int LogUnresolved(const SceneObject& control, const char* event) const;
     size_t Count() const { return bindings_.size() + listeners_.size(); }
 
 private:
     std::vector<UiBinding> bindings_;
     std::vector<std::function<void()>> listeners_;
 };
+
+// Resolves the bindings of every button in the scene (the engine does it as each scene
+// activates); returns how many could not be resolved, each logged.
+int ResolveBindings(const Scene& scene);
 
 }  // namespace pg

@@ -2,11 +2,20 @@
 
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 
 namespace pg {
 
 // ---- Button ----
+
+namespace {
+struct BindingResolver : EngineModule {
+    void SceneActivated(Scene& scene) override { ResolveBindings(scene); }
+};
+}  // namespace
+
+void Button::OnCreate() { Engine::Get().Own<BindingResolver>(); }
 
 bool Button::IsInteractable() const { return interactable && Enabled() && GroupsInteractable(Owner()); }
 

@@ -27,6 +27,8 @@ public:
 
     bool HandlesPointer(PointerEventType type) const override;
     void OnPointer(PointerEventType type, PointerEventData& data) override;
+    // Makes sure the engine resolves the bindings of each scene as it activates.
+    void OnCreate() override;
     void OnDisable() override { pressCount_ = 0; }
 
 private:

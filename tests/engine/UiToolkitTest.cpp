@@ -521,6 +521,43 @@ TEST_F(UiTest, ClickBindingsCarryTheirArgumentAndRefuseTheWrongKind) {
     EXPECT_TRUE(capture.Contains("no GhostController"));
 }
 
+// A control bound to something that cannot be called says so the moment its scene is loaded, not
+// when a player finds the dead button.
+TEST_F(UiTest, UnresolvedBindingsAreLoggedWhenTheSceneActivates) {
+    LogCapture capture;
+    Button* restart = nullptr;
+    Build([&](Scene&) {
+        SceneObject* pause = CreateUiObject(*building, canvas, "Pause", {0, 0}, {0, 0}, {0, 0}, {400, 400});
+        restart = ButtonAt(pause, "Restart", {0, 0});
+        SceneObject* r = &receiver->Owner();
+        restart->onClick.Add(r, "Receiver", "Plain");
+        restart->onClick.Add(r, "Receiver", "Plian");
+        restart->onPress.Add(r, "Receiver", "WithInt", true);
+        restart->onRelease.Add(pause, "Receiver", "Plain");
+        restart->onClick.AddByType("Receiver", "WithInt", 2);
+        restart->onClick.AddByType("Receiver", "WithInteger", 2);
+    });
+    EXPECT_EQ(capture.Count("unresolved interface binding"), 4u) << ::testing::PrintToString(capture.Lines());
+    for (const char* line : {
+             "unresolved interface binding: Canvas/Pause/Restart onClick -> Receiver.Plian(): Receiver declares no "
+             "operation Plian",
+             "unresolved interface binding: Canvas/Pause/Restart onPress -> Receiver.WithInt(true): the operation "
+             "takes an int, the control gives true or false",
+             "unresolved interface binding: Canvas/Pause/Restart onRelease -> Receiver.Plain(): Pause has no Receiver",
+             "unresolved interface binding: Canvas/Pause/Restart onClick -> Receiver.WithInteger(2): Receiver "
+             "declares no operation WithInteger",
+         })
+        EXPECT_TRUE(capture.Contains(line)) << line;
+
+    // The resolved ones still call; a fresh load of a sound scene logs nothing.
+    Click({50, 25});
+    EXPECT_EQ(receiver->calls, (std::vector<std::string>{"plain", "int 2"}));
+    capture.Clear();
+    build = [](Scene& s) { s.Create("Plain"); };
+    Start();
+    EXPECT_EQ(capture.Count("unresolved interface binding"), 0u);
+}
+
 TEST_F(UiTest, TheSliderFollowsThePointerAndRefusesNaN) {
     Slider* slider = nullptr;
     std::vector<float> seen;

@@ -75,6 +75,14 @@ const std::vector<KeyRow>& KeyboardHand::Table() {
         {kAnywhere, {Key::F}, {},
          {Door("MainCanvas/ExcavatorTools/DriveTogle"), Door("MainCanvas/VehicleControls/ExcavatorForward")},
          "the excavator's cab door, while its controls are shown"},
+        {kAnywhere, {Key::Return}, {},
+         {Click("MainCanvas/ObjectiveOk"), Click("MainCanvas/HelpScreenCross"),
+          Click("MainCanvas/GameCompleteDialoge/NextLevel"), Click("MainCanvas/GameCompleteDialoge2/NextLevel")},
+         "the shown dialog's **OK**, its close button, or **NEXT**"},
+        {kAnywhere, {Key::Alpha1}, {}, {Click("MainCanvas/SwitchSteer1")}, "choose the steering wheel"},
+        {kAnywhere, {Key::Alpha2}, {}, {Click("MainCanvas/SwitchSteer2")}, "choose the steering buttons"},
+        {kAnywhere, {Key::Alpha3}, {}, {Click("MainCanvas/SwitchSteer3")}, "choose tilt steering"},
+        {kAnywhere, {Key::T}, {}, {Click("MainCanvas/SwitchControls")}, "**TOOLS**: the tool or the driving controls"},
         {kAnywhere, {Key::Q}, {}, {Click("MainCanvas/ToggleAwd")}, "**AWD**, once per press"},
         {kAnywhere, {Key::E}, {}, {Click("MainCanvas/ToggleAbs")}, "**ABS**, once per press"},
         {kAnywhere, {Key::Escape}, {}, {Click("MainCanvas/GamePauseTrue"), Click("MainCanvas/GamePauseFalse")},
@@ -99,6 +107,7 @@ std::string KeyboardHand::KeyLabel(Key key) {
         case Key::Space: return "Space";
         case Key::Escape: return "Esc";
         case Key::Tab: return "Tab";
+        case Key::Return: return "Enter";
         default: break;
     }
     std::string name(Input::KeyName(key));

@@ -41,7 +41,7 @@ protected:
         Constants::isSteeringWheel = Constants::isSteerButton = Constants::isSteertilt = false;
         SteeringWheelScript::wheelAngle = 0;
     }
-    // The level's objective dismissed and a steering mode chosen, as a player starts.
+    // The level's objective dismissed and a steering mode chosen, as a player starts (0: neither).
     void Play(int level, int steering = 2) {
         engine = std::make_unique<Engine>();
         Screen::SetSize(1280, 720);
@@ -51,8 +51,10 @@ protected:
         Step();
         ops = Find<Generic_UI_Controllers>();
         ASSERT_TRUE(ops);
-        ops->ObjectiveOk();
-        ops->SwitchSteer(steering);
+        if (steering) {
+            ops->ObjectiveOk();
+            ops->SwitchSteer(steering);
+        }
         Step();
         car = nullptr;
         for (SceneObject* o : SceneObject::FindObjectsWithTag("Vehicle")) car = o->GetComponent<CarController>();
@@ -257,6 +259,28 @@ TEST_F(KeyboardHandTest, ExcavatorToolKeysWorkTheSticksTheArrowsDriveModeAndTheD
     Tap(Key::F, 0.1f);
     EXPECT_FALSE(tracks->opened);
     EXPECT_EQ(VirtualAxes::GetAxis("Vertical1"), 0) << "F is not an axis key any more";
+}
+
+// A level can be started and played from the keys alone: the dialogs' buttons, the steering
+// choice and TOOLS have keys too, each only while its button is shown.
+TEST_F(KeyboardHandTest, DialogsSteeringChoiceAndToolsFromTheKeys) {
+    Play(1, 0);
+    ASSERT_TRUE(Control("ObjectiveDialoge")->ActiveSelf());
+    Tap(Key::Alpha1, 0.1f);
+    EXPECT_FALSE(Constants::isSteeringWheel) << "the choice is not shown yet";
+    Tap(Key::Return, 0.1f);
+    EXPECT_FALSE(Control("ObjectiveDialoge")->ActiveSelf());
+    ASSERT_TRUE(Control("HowToPlayDialoge")->ActiveSelf());
+    Tap(Key::Alpha3, 0.1f);
+    EXPECT_TRUE(Constants::isSteertilt);
+    EXPECT_FALSE(Control("HowToPlayDialoge")->ActiveSelf());
+    Tap(Key::T, 0.1f);
+    EXPECT_TRUE(Control("VehicleToolControls")->ActiveInHierarchy());
+    ASSERT_TRUE(Control("helpScreen")->ActiveSelf());
+    Tap(Key::Return, 0.1f);
+    EXPECT_FALSE(Control("helpScreen")->ActiveSelf());
+    Tap(Key::T, 0.1f);
+    EXPECT_TRUE(Control("VehicleControls")->ActiveInHierarchy());
 }
 
 TEST_F(KeyboardHandTest, ToggleKeysFlipOncePerPressHoweverLongHeld) {

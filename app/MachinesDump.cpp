@@ -38,6 +38,15 @@ std::optional<double> GroundGap() {
 DumperToolWorking* Tipper() {
     return dynamic_cast<DumperToolWorking*>(ScriptDriver::FindComponent(DumperToolWorking::kTypeName));
 }
+// How high the truck's root stands over the terrain under it: about 1 m on its wheels, below
+// zero when it has gone through the ground or off the map.
+std::optional<double> TruckAboveGround() {
+    DumperToolWorking* d = Tipper();
+    Terrain* t = Terrain::ActiveTerrain();
+    if (!d || !t) return std::nullopt;
+    Vec3 at = d->GetTransform().Position();
+    return at.y - t->SampleHeight(at);
+}
 DumperTruckTasks* TruckTasks() {
     return dynamic_cast<DumperTruckTasks*>(ScriptDriver::FindComponent(DumperTruckTasks::kTypeName));
 }
@@ -102,6 +111,7 @@ std::optional<double> ReadValue(const std::string& name) {
         if (k == "scoop") return Angles(t->scoopTool).z;
         return std::nullopt;
     }
+    if (name == "truck.aboveGround") return TruckAboveGround();
     if (name.rfind("dumperBody.", 0) == 0) {
         std::string k = name.substr(11);
         DumperToolWorking* d = Tipper();
@@ -142,7 +152,7 @@ std::optional<double> Number(const std::string& text) {
 
 // A dotted name of one of the sections above, as the right side of a comparison.
 bool IsValueName(const std::string& text) {
-    static const char* sections[] = {"excavator.", "dumperBody.", "tasks.", "terrain."};
+    static const char* sections[] = {"excavator.", "dumperBody.", "truck.", "tasks.", "terrain."};
     for (const char* p : sections)
         if (text.rfind(p, 0) == 0 && text.size() > std::strlen(p)) return true;
     return false;
@@ -184,6 +194,16 @@ void RegisterMachinesDump() {
             j.Value(*gap);
         else
             j.Null();
+        j.EndObject();
+    });
+    ScriptDriver::AddDumpSection("truck", [](JsonWriter& j) {
+        auto above = TruckAboveGround();
+        if (!above) {
+            j.Null();
+            return;
+        }
+        j.BeginObject();
+        j.Key("aboveGround").Value(*above);
         j.EndObject();
     });
     ScriptDriver::AddDumpSection("dumperBody", [](JsonWriter& j) {

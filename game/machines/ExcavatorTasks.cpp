@@ -48,10 +48,14 @@ void ExcavatorTasks::OnTriggerEnter(Collider& other) {
     }
     if (zone.CompareTag("water")) {
         auto* tracks = GetComponent<ExcavatorScript>();
-        if (tracks && !tracks->TracksIn(other))
-            wading_.push_back(&other);
-        else
+        if (!tracks)
             Drown();
+        else if (tracks->inWater)
+            ;  // already in: the arm moving in and out of the water is no new entry
+        else if (tracks->TracksIn(other))
+            Drown();
+        else
+            wading_.push_back(&other);
     }
     if (zone.CompareTag("Rescue")) {
         SceneObject* car = carPosition.Get();
@@ -74,6 +78,7 @@ void ExcavatorTasks::OnTriggerExit(Collider& other) {
 }
 
 void ExcavatorTasks::Drown() {
+    wading_.clear();
     if (auto* body = GetComponent<RigidBody>()) body->SetKinematic(true);
     if (auto* tracks = GetComponent<ExcavatorScript>()) tracks->inWater = true;
     AudioListener::SetVolume(0.0f);

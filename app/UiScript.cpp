@@ -94,6 +94,44 @@ std::string NeedName(const std::vector<std::string>& a, const char* usage, size_
     return a.size() == count ? "" : std::string("usage: ") + usage;
 }
 
+std::string PathOf(const SceneObject& o) {
+    std::string path = o.Name();
+    for (const Transform* t = o.transform.Parent(); t; t = t->Parent()) path = t->Owner().Name() + "/" + path;
+    return path;
+}
+
+// A press and release at the point, as a mouse click.
+void ClickAt(ScriptDriver& d, Vec2 p) {
+    InputFeed::SetMousePosition(p);
+    InputFeed::SetMouseButton(0, true);
+    d.StepFrames(1);
+    InputFeed::SetMouseButton(0, false);
+    d.StepFrames(1);
+}
+
+bool IsOrUnder(const SceneObject* o, const std::string& name) {
+    for (const Transform* t = o ? &o->transform : nullptr; t; t = t->Parent())
+        if (t->Owner().Name() == name) return true;
+    return false;
+}
+
+// expect covered NAME [BY]: a click on the control is taken by something drawn over it (by an
+// object named BY or one under it, when given). The click is made, so whatever covers it hears it.
+std::string ExpectCovered(ScriptDriver& d, const std::vector<std::string>& args) {
+    const std::string& name = args[1];
+    SceneObject* control;
+    Vec2 p;
+    if (auto e = Aim(name, false, control, p); !e.empty()) return e;
+    EventSystem::Hit hit = EventSystem::Raycast(p);
+    if (hit.handler == control || (!hit.handler && hit.object && hit.object->transform.IsChildOf(control->transform)))
+        return name + " is not covered at " + Where(p);
+    if (!hit.object) return "nothing is drawn at " + name + "'s place " + Where(p);
+    if (args.size() == 3 && !IsOrUnder(hit.object, args[2]))
+        return name + " is covered by " + hit.object->Name() + ", not by " + args[2];
+    ClickAt(d, p);
+    return "";
+}
+
 }  // namespace
 
 void RegisterUiScript() {
@@ -103,13 +141,15 @@ void RegisterUiScript() {
                       SceneObject* control;
                       Vec2 p;
                       if (auto e = Aim(c.args[0], true, control, p); !e.empty()) return e;
-                      InputFeed::SetMousePosition(p);
-                      InputFeed::SetMouseButton(0, true);
-                      d.StepFrames(1);
-                      InputFeed::SetMouseButton(0, false);
-                      d.StepFrames(1);
+                      ClickAt(d, p);
                       return "";
                   }});
+    ScriptDriver::AddCommand(
+        "expect covered",
+        {[](const std::vector<std::string>& a) -> std::string {
+             return a.size() == 1 || a.size() == 2 ? "" : "usage: expect covered NAME [BY]";
+         },
+         [](ScriptDriver& d, const ScriptCommand& c) { return ExpectCovered(d, c.args); }});
     ScriptDriver::AddCommand(
         "press", {[](const std::vector<std::string>& a) { return NeedName(a, "press NAME"); },
                   [](ScriptDriver& d, const ScriptCommand& c) -> std::string {
@@ -212,6 +252,29 @@ void RegisterUiScript() {
              s << c.args[1] << " and " << c.args[2] << " lie " << d << " m apart, wanted at least " << want;
              return s.str();
          }});
+    // Every button's centre in window pixels from the top-left, where a mouse or a test driving
+    // the window by real input events would click it.
+    ScriptDriver::AddDumpSection("buttons", [](JsonWriter& j) {
+        j.BeginArray();
+        for (Scene* scene : Engine::Get().LoadedScenes()) {
+            std::vector<Component*> comps;
+            scene->CollectComponents(comps);
+            for (Component* c : comps) {
+                auto* b = dynamic_cast<Button*>(c);
+                RectTransform* r = b ? b->GetComponent<RectTransform>() : nullptr;
+                if (!r || b->Owner().IsMarkedForDestroy()) continue;
+                Vec2 p = r->ScreenCenter();
+                j.BeginObject();
+                j.Key("name").Value(b->Owner().Name());
+                j.Key("path").Value(PathOf(b->Owner()));
+                j.Key("active").Value(b->Owner().ActiveInHierarchy());
+                j.Key("x").Value(static_cast<int>(std::lround(p.x)));
+                j.Key("y").Value(static_cast<int>(std::lround(static_cast<float>(Screen::Height()) - p.y)));
+                j.EndObject();
+            }
+        }
+        j.EndArray();
+    });
     ScriptDriver::AddDumpSection("panels", [](JsonWriter& j) {
         auto* m = dynamic_cast<UIManager*>(ScriptDriver::FindComponent(UIManager::kTypeName));
         if (!m) {

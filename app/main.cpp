@@ -13,6 +13,7 @@
 #include "engine/platform/Desktop.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/services/Services.h"
 #include "game/scenes/Scenes.h"
 
 namespace {
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
                 return 1;
             }
             pg::Log::Warn("no window (" + error + "): running headless");
+            // Nobody could close a card: the simulated viewers do, as in any headless run.
+            pg::ads::Services::Get().SetInteractive(false);
         } else {
             pg::InstallDesktopUrlOpener();
         }

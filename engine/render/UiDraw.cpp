@@ -130,7 +130,9 @@ void UiPainter::Build(ScreenFrame& frame, int, int height) {
     FontAtlas();
     for (const UiLayer& layer : UiLayers::Build()) {
         switch (layer.kind) {
-            case UiLayer::Kind::Graphic: DrawGraphic(frame.Sprites(), *layer.graphic); break;
+            case UiLayer::Kind::Graphic:
+                if (layer.seen) DrawGraphic(frame.Sprites(), *layer.graphic);
+                break;
             case UiLayer::Kind::MapView: frame.AddMap(MapViewOf(*layer.map, RectOf(layer.object)->ScreenRect())); break;
             case UiLayer::Kind::OverlayLabel: {
                 const OverlayLabel& l = Overlay::Labels()[static_cast<size_t>(layer.label)];

@@ -118,8 +118,22 @@ void SimAdmob::Touch() {
 }
 
 void SimAdmob::Schedule(int adId, AdNotice notice, double delay, AdArgs args) {
-    timeline_.push_back({now_ + delay, seq_++, adId, ads_[adId].generation, notice, std::move(args)});
+    timeline_.push_back({now_ + delay, seq_++, adId, ads_[adId].generation, 0, notice, std::move(args)});
 }
+
+void SimAdmob::ScheduleShow(AdNotice notice, double delay, AdArgs args) {
+    timeline_.push_back({now_ + delay, seq_++, showing_->adId, 0, showing_->id, notice, std::move(args)});
+}
+
+namespace {
+AdArgs RewardArgs() {
+    AdArgs r;
+    r.kind = "Reward";
+    r.rewardType = "coins";
+    r.rewardAmount = 1;
+    return r;
+}
+}  // namespace
 
 void SimAdmob::Load(int adId, const std::string& unitId) {
     std::lock_guard lock(mutex_);
@@ -151,29 +165,24 @@ void SimAdmob::Show(int adId) {
     s.loaded = false;
     stats_.shows++;
     const AdBehaviour& b = behaviour_[s.format];
-    showing_ = ShowingAd{adId, s.format, now_, b.watchSeconds};
     bool rewarded = s.format == AdFormat::RewardedVideo;
-    Schedule(adId, AdNotice::Opened, 0);
-    if (rewarded) Schedule(adId, AdNotice::Started, 0);
+    showing_ = ShowingAd{adId, s.format, nextShow_++, now_, b.watchSeconds,
+                         now_ + (rewarded ? b.watchSeconds : b.closeEarlySeconds)};
+    ScheduleShow(AdNotice::Opened, 0);
+    if (rewarded) ScheduleShow(AdNotice::Started, 0);
     if (interactive_) return;  // the player decides through the card
     switch (b.viewer) {
         case ViewerBehaviour::WatchToEnd:
-            if (rewarded) {
-                AdArgs r;
-                r.kind = "Reward";
-                r.rewardType = "coins";
-                r.rewardAmount = 1;
-                Schedule(adId, AdNotice::Rewarded, b.watchSeconds, r);
-            }
-            Schedule(adId, AdNotice::Closed, b.watchSeconds);
+            if (rewarded) ScheduleShow(AdNotice::Rewarded, b.watchSeconds, RewardArgs());
+            ScheduleShow(AdNotice::Closed, b.watchSeconds);
             break;
         case ViewerBehaviour::CloseEarly:
-            Schedule(adId, AdNotice::Closed, b.closeEarlySeconds);
+            ScheduleShow(AdNotice::Closed, b.closeEarlySeconds);
             break;
         case ViewerBehaviour::LeaveApp:
-            Schedule(adId, AdNotice::LeftApplication, b.closeEarlySeconds);
+            ScheduleShow(AdNotice::LeftApplication, b.closeEarlySeconds);
             // A rewarded video still reports its close when the player comes back.
-            if (rewarded) Schedule(adId, AdNotice::Closed, b.closeEarlySeconds);
+            if (rewarded) ScheduleShow(AdNotice::Closed, b.closeEarlySeconds);
             break;
     }
 }
@@ -187,7 +196,7 @@ void SimAdmob::Destroy(int adId) {
     it->second.generation++;
     it->second.handlers.clear();
     stats_.destroyed++;
-    if (showing_ && showing_->adId == adId) showing_.reset();
+    // An advert on screen stays there until it is closed; its notices go nowhere.
 }
 
 void SimAdmob::Pump(double now) {
@@ -195,12 +204,8 @@ void SimAdmob::Pump(double now) {
     now_ = std::max(now_, now);
     if (showing_ && interactive_ && showing_->format == AdFormat::RewardedVideo && !showing_->rewardSent && !showing_->closing &&
         now_ >= showing_->started + showing_->length) {
-        showing_->rewardSent = true;
-        AdArgs r;
-        r.kind = "Reward";
-        r.rewardType = "coins";
-        r.rewardAmount = 1;
-        Schedule(showing_->adId, AdNotice::Rewarded, 0, r);
+        // Due at once, so delivered (and marked sent) below.
+        ScheduleShow(AdNotice::Rewarded, 0, RewardArgs());
     }
     std::vector<Scheduled> due;
     std::erase_if(timeline_, [&](Scheduled& s) {
@@ -214,12 +219,19 @@ void SimAdmob::Pump(double now) {
     bool any = false;
     for (Scheduled& s : due) {
         auto it = ads_.find(s.adId);
-        if (it == ads_.end() || it->second.destroyed || it->second.generation != s.generation) continue;
+        if (it == ads_.end()) continue;
         AdState& st = it->second;
-        if (s.notice == AdNotice::Loaded) st.loaded = true;
-        bool ends = s.notice == AdNotice::Closed ||
-                    (s.notice == AdNotice::LeftApplication && st.format != AdFormat::RewardedVideo);
-        if (ends && showing_ && showing_->adId == s.adId) showing_.reset();
+        if (s.show) {
+            if (!showing_ || showing_->id != s.show) continue;
+            if (s.notice == AdNotice::Rewarded) showing_->rewardSent = true;
+            bool ends = s.notice == AdNotice::Closed ||
+                        (s.notice == AdNotice::LeftApplication && st.format != AdFormat::RewardedVideo);
+            if (ends) showing_.reset();
+        } else {
+            if (st.generation != s.generation) continue;
+            if (s.notice == AdNotice::Loaded) st.loaded = true;
+        }
+        if (st.destroyed) continue;
         queue_.push_back({s.adId, s.notice, std::move(s.args)});
         any = true;
     }
@@ -245,11 +257,12 @@ void SimAdmob::SetInteractive(bool interactive) {
 
 std::optional<AdCard> SimAdmob::Showing() const {
     std::lock_guard lock(mutex_);
-    if (!showing_) return std::nullopt;
+    if (!showing_ || showing_->closing) return std::nullopt;
     AdCard c;
     c.network = "admob";
     c.format = showing_->format;
     c.remaining = std::max(0.0, showing_->started + showing_->length - now_);
+    c.closeIn = std::max(0.0, showing_->closableAt - now_);
     c.rewardGranted = showing_->rewardSent;
     return c;
 }
@@ -259,7 +272,21 @@ void SimAdmob::CloseShowing() {
     if (!showing_ || showing_->closing) return;
     Touch();
     showing_->closing = true;
-    Schedule(showing_->adId, AdNotice::Closed, 0);
+    // The viewer's own ending, if it was still to come, gives way to the player's close.
+    const uint64_t show = showing_->id;
+    bool rewardDue = false;
+    std::erase_if(timeline_, [&](const Scheduled& s) {
+        if (s.show != show) return false;
+        if (s.due <= now_ + 1e-9) {
+            rewardDue |= s.notice == AdNotice::Rewarded;
+            return false;
+        }
+        return true;
+    });
+    bool watched = now_ + 1e-9 >= showing_->started + showing_->length;
+    if (showing_->format == AdFormat::RewardedVideo && watched && !showing_->rewardSent && !rewardDue)
+        ScheduleShow(AdNotice::Rewarded, 0, RewardArgs());
+    ScheduleShow(AdNotice::Closed, 0);
 }
 
 SimAdmob::Stats SimAdmob::Counters() const {

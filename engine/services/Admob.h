@@ -77,12 +77,15 @@ public:
     void Show();
 };
 
-// The card a shown advert puts over the game, for the window to draw.
+// The card a shown advert puts over the game. An interstitial can be closed `closeEarlySeconds`
+// after it opened, a rewarded video once it has played to its end.
 struct AdCard {
-    std::string network;  // "admob" or "video"
+    std::string network;  // "admob" or "video"; never shown to the player
     AdFormat format = AdFormat::Interstitial;
-    double remaining = 0;  // seconds of the countdown left
+    double remaining = 0;  // seconds of the advert left
+    double closeIn = 0;    // seconds until it can be closed
     bool rewardGranted = false;
+    bool Closable() const { return closeIn <= 0; }
 };
 
 class SimAdmob {
@@ -114,8 +117,10 @@ public:
     // The clock that stamps loads and shows (read on the thread that loads or shows); without
     // one they are stamped with the last pumped time.
     void SetClock(std::function<double()> clock);
+    // The advert on screen; none once the player has closed it.
     std::optional<AdCard> Showing() const;
-    // The player closes the card (before the countdown ends: no reward).
+    // The player closes the card (a rewarded video before its end: no reward). Whatever the
+    // simulated viewer would have done next is dropped.
     void CloseShowing();
 
     // Counters for tests and the dump.
@@ -137,14 +142,17 @@ private:
         std::string unitId;
         bool loaded = false;
         bool destroyed = false;
-        unsigned generation = 0;  // bumped by every load and destroy; older events are dropped
+        unsigned generation = 0;  // bumped by every load and destroy; older load notices are dropped
         std::map<AdNotice, NoticeHandler> handlers;
     };
+    // A load's notice belongs to its load (generation); a show's to its show (show id), so a
+    // load asked for while the advert is on screen cannot drop that show's reward or close.
     struct Scheduled {
         double due;
         uint64_t seq;
         int adId;
         unsigned generation;
+        uint64_t show;  // 0: a load's notice
         AdNotice notice;
         AdArgs args;
     };
@@ -156,8 +164,10 @@ private:
     struct ShowingAd {
         int adId;
         AdFormat format;
+        uint64_t id;
         double started;
         double length;
+        double closableAt;
         bool rewardSent = false;
         bool closing = false;  // the player closed it; the close notice is on its way
     };
@@ -169,6 +179,7 @@ private:
     void Show(int adId);
     void Destroy(int adId);
     void Schedule(int adId, AdNotice notice, double delay, AdArgs args = {});  // mutex held
+    void ScheduleShow(AdNotice notice, double delay, AdArgs args = {});        // mutex held, showing_ set
     void Enqueue(Delivery d);  // mutex held
     void Worker();
     void Touch();  // mutex held: brings now_ up to the clock
@@ -186,6 +197,7 @@ private:
     double now_ = 0;
     std::function<double()> clock_;
     uint64_t seq_ = 0;
+    uint64_t nextShow_ = 1;
     int nextId_ = 1;
     std::map<AdFormat, AdBehaviour> behaviour_;
     std::map<AdFormat, int> failuresLeft_;

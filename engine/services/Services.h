@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/Engine.h"
+#include "engine/services/AdCardLayer.h"
 #include "engine/services/Admob.h"
 #include "engine/services/AdsSettings.h"
 #include "engine/services/Analytics.h"
@@ -28,13 +29,20 @@ public:
     SimVideoAds& VideoAds() { return *video_; }
     AnalyticsClient& Analytics() { return *analytics_; }
 
-    // The advert card on screen, from either network, for the window to draw.
+    // The advert card on screen, from either network.
     std::optional<AdCard> Showing() const;
     // The card's close button.
     void CloseShowing();
+    // In a window the player closes the cards; headless (or when no window could open) the
+    // simulated viewer does.
+    void SetInteractive(bool interactive);
+    bool Interactive() const { return interactive_; }
 
-    // Networks advance on the engine's real time at the end of every frame.
+    // Networks advance on the engine's real time at the end of every frame, and the card's
+    // layer follows them, so it is in place before the next frame's pointer events.
     void EndFrame() override;
+    // A card does not outlive the scene it was shown over.
+    void SceneUnloading(Scene& scene) override;
 
     // The settings file in the data directory.
     static std::filesystem::path SettingsFile(const std::filesystem::path& dataDir);
@@ -44,6 +52,9 @@ private:
     std::unique_ptr<SimAdmob> admob_;
     std::unique_ptr<SimVideoAds> video_;
     std::unique_ptr<AnalyticsClient> analytics_;
+    bool interactive_ = false;
+    AdCardLayer card_;
+    const Scene* cardScene_ = nullptr;
 };
 
 }  // namespace pg::ads

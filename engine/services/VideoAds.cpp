@@ -62,6 +62,8 @@ void SimVideoAds::Show(const std::string& placement, ShowOptions options) {
     v.placement = placement;
     v.started = now_;
     v.length = behaviour_.watchSeconds;
+    // A rewarded video can be closed once it has played; a plain one like an interstitial.
+    v.closableAt = now_ + (placement == "rewardedVideo" ? behaviour_.watchSeconds : behaviour_.closeEarlySeconds);
     v.options = std::move(options);
     if (interactive_) {
         v.endsAt = -1;
@@ -122,20 +124,25 @@ void SimVideoAds::Pump(double now) {
 }
 
 std::optional<AdCard> SimVideoAds::Showing() const {
-    if (!showing_) return std::nullopt;
+    if (!showing_ || showing_->closed) return std::nullopt;
     AdCard c;
     c.network = "video";
     c.format = showing_->placement == "rewardedVideo" ? AdFormat::RewardedVideo : AdFormat::VideoAd;
     c.remaining = std::max(0.0, showing_->started + showing_->length - now_);
+    c.closeIn = std::max(0.0, showing_->closableAt - now_);
     c.rewardGranted = c.remaining <= 0;
     return c;
 }
 
 void SimVideoAds::CloseShowing() {
-    if (!showing_ || showing_->endsAt >= 0) return;
+    if (!showing_ || showing_->closed) return;
     Touch();
-    showing_->result = now_ + 1e-9 >= showing_->started + showing_->length ? ShowResult::Finished : ShowResult::Skipped;
-    showing_->endsAt = now_;
+    // An ending the viewer had reached already stands; one still to come gives way.
+    if (showing_->endsAt < 0 || showing_->endsAt > now_ + 1e-9) {
+        showing_->result = now_ + 1e-9 >= showing_->started + showing_->length ? ShowResult::Finished : ShowResult::Skipped;
+        showing_->endsAt = now_;
+    }
+    showing_->closed = true;
 }
 
 }  // namespace pg::ads

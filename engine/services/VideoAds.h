@@ -47,7 +47,9 @@ public:
     void Pump(double now);
     void SetInteractive(bool interactive) { interactive_ = interactive; }
     void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
+    // The video on screen; none once the player has closed it.
     std::optional<AdCard> Showing() const;
+    // The player closes it: finished when it has played to its end, else skipped.
     void CloseShowing();
 
     int Shows() const { return shows_; }
@@ -62,8 +64,10 @@ private:
     struct ShowingVideo {
         std::string placement;
         double started = 0, length = 0;
+        double closableAt = 0;
         ShowResult result = ShowResult::Finished;
         double endsAt = 0;  // < 0: waits for the player
+        bool closed = false;
         ShowOptions options;
     };
     void StartLoad(Placement& p);

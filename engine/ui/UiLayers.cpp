@@ -21,7 +21,9 @@ void Collect(SceneObject& o, const MapDisplays& maps, std::vector<UiLayer>& out)
         l.graphic = g;
         l.object = &o;
         l.blocksPointer = g->raycastTarget && GroupsBlockRaycasts(o);
-        out.push_back(l);
+        auto* text = dynamic_cast<Text*>(g);
+        l.seen = g->DrawColor().a > 0 && !(text && text->text.empty());
+        if (l.seen || l.blocksPointer) out.push_back(l);
     }
     if (auto it = maps.find(&o); it != maps.end()) {
         RectTransform* r = o.GetComponent<RectTransform>();
@@ -79,7 +81,7 @@ std::vector<UiLayer> UiLayers::Build() {
 std::vector<UiLayer> UiLayers::At(Vec2 p, bool pointerOnly) {
     std::vector<UiLayer> all = Build(), hits;
     for (auto it = all.rbegin(); it != all.rend(); ++it)
-        if ((!pointerOnly || it->blocksPointer) && it->Contains(p)) hits.push_back(*it);
+        if ((pointerOnly ? it->blocksPointer : it->seen) && it->Contains(p)) hits.push_back(*it);
     return hits;
 }
 

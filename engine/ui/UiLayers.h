@@ -24,6 +24,9 @@ struct UiLayer {
     // Takes the pointer: a raycast target in a raycast-blocking part of its canvas, or a map
     // view (an opaque picture nothing beneath shows through).
     bool blocksPointer = false;
+    // Puts something on the screen: not fully transparent, not an empty text. An unseen raycast
+    // target still takes the pointer.
+    bool seen = true;
 
     // Whether the screen point falls inside the element as drawn (rotation included).
     bool Contains(Vec2 screenPoint) const;
@@ -33,7 +36,8 @@ class UiLayers {
 public:
     // The list, built from the loaded scenes now.
     static std::vector<UiLayer> Build();
-    // Elements under the point, topmost first. With `pointerOnly`, only those that take the pointer.
+    // Elements under the point, topmost first: those that take the pointer (`pointerOnly`), or
+    // those that are seen.
     static std::vector<UiLayer> At(Vec2 screenPoint, bool pointerOnly);
 };
 

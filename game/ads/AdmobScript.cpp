@@ -5,18 +5,6 @@
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
 
-#if __has_include("game/hud/BubbleInfoUGUI.h")
-#include "game/hud/BubbleInfoUGUI.h"
-#define PG_HAVE_BUBBLE_INFO 1
-#endif
-#if __has_include("game/hud/HudAds.h")
-#include "game/hud/HudAds.h"
-#define PG_HAVE_HUD_ADS 1
-#endif
-#if __has_include("game/machines/MachineAds.h")
-#include "game/machines/MachineAds.h"
-#define PG_HAVE_MACHINE_ADS 1
-#endif
 
 namespace pg {
 
@@ -44,13 +32,7 @@ void AdmobScript::ResetStatics() {
 }
 
 void AdmobScript::ShowFloatingMessage(const std::string& text) {
-    if (s_ShowTextHook) {
-        s_ShowTextHook(text);
-        return;
-    }
-#ifdef PG_HAVE_BUBBLE_INFO
-    BubbleInfoUGUI::s_ShowText(text);
-#endif
+    if (s_ShowTextHook) s_ShowTextHook(text);
 }
 
 int AdmobScript::Roll() { return s_roll ? s_roll() : Random::Range(0, 100); }
@@ -159,7 +141,6 @@ void AdmobScript::OnStart() {
     }
     Instance = this;
     SceneManager::DontDestroyOnLoad(&Owner());
-    InstallRequestEntries();
 
     auto& admob = ads::Services::Get().Admob();
     admob.Initialize(appId);
@@ -178,20 +159,6 @@ void AdmobScript::OnStart() {
 }
 
 Routine AdmobScript::RequireConfig() { co_return; }
-
-void AdmobScript::InstallRequestEntries() {
-    // The machines and the interface ask through their own entry points; from now on they reach
-    // the requests here (which still behave as "no scheduler" should this one go).
-#ifdef PG_HAVE_MACHINE_ADS
-    MachineAds::showInterstitial = [](float delay) { s_ShowInterstitial(delay); };
-#endif
-#ifdef PG_HAVE_HUD_ADS
-    // The interface's callback checks its own component is still there.
-    HudAds::showRewardVideo = [](HudAds::OnCloseAdCallback cb) {
-        s_ShowRewardVideo(cb ? OnCloseAdCallback::Free(std::move(cb)) : OnCloseAdCallback());
-    };
-#endif
-}
 
 void AdmobScript::OnDestroy() {
     std::lock_guard lock(inbox_->mutex);

@@ -42,8 +42,8 @@ public:
     static bool s_IsVideoReady();
     static void s_CheckVideoReady(int count);
 
-    // How the floating message is reached. The interface may set it; by default it goes to
-    // BubbleInfoUGUI::s_ShowText when the interface is built in, else nowhere.
+    // Where the floating message goes: the interface registers its own (RegisterHudAdHooks);
+    // without one the message goes nowhere.
     static std::function<void(const std::string&)> s_ShowTextHook;
     static void ShowFloatingMessage(const std::string& text);
     // Every percentage roll (0..99) goes through here; tests script it.
@@ -152,7 +152,6 @@ private:
     bool IsRewardVideoReady_PlumeAds();
     bool CheckRewardVideoReady();
     Routine RequireConfig();
-    static void InstallRequestEntries();
 
     std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
 };

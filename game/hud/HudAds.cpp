@@ -1,5 +1,6 @@
 #include "game/hud/HudAds.h"
 
+#include "game/ads/AdmobScript.h"
 #include "game/hud/BubbleInfoUGUI.h"
 #include "game/machines/MachineAds.h"
 
@@ -17,7 +18,11 @@ void HudAds::s_ShowRewardVideo(OnCloseAdCallback closeCallback) {
         showRewardVideo(std::move(closeCallback));
         return;
     }
-    BubbleInfoUGUI::s_ShowText("VIDEO IS NOT READY!");
+    // The HUD's callback checks that its own component is still there.
+    AdmobScript::s_ShowRewardVideo(closeCallback ? AdmobScript::OnCloseAdCallback::Free(std::move(closeCallback))
+                                                 : AdmobScript::OnCloseAdCallback());
 }
+
+void RegisterHudAdHooks() { AdmobScript::s_ShowTextHook = [](const std::string& text) { BubbleInfoUGUI::s_ShowText(text); }; }
 
 }  // namespace pg

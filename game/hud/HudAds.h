@@ -1,9 +1,8 @@
 #pragma once
 // The HUD's requests for adverts. Interstitials go through the same entry as the machines'
-// (MachineAds); the rewarded video through `s_ShowRewardVideo`, which the ad scheduler serves by
-// installing `showRewardVideo`. Without it no video is ever ready: the player sees
-// "VIDEO IS NOT READY!" and the callback is never called. Requests are counted so tests and
-// scripts can see a button asked.
+// (MachineAds); the rewarded video to the ad scheduler, which without a video ready shows
+// "VIDEO IS NOT READY!" and never calls back. `showRewardVideo`, when set, takes the rewarded
+// requests instead (tests). Requests are counted so tests and scripts can see a button asked.
 #include <functional>
 
 namespace pg {
@@ -18,5 +17,8 @@ public:
     static inline float lastDelay = 0;
     static inline int rewardRequests = 0;
 };
+
+// Gives the ad scheduler the HUD's floating message for its "VIDEO IS NOT READY!".
+void RegisterHudAdHooks();
 
 }  // namespace pg

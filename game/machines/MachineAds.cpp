@@ -1,6 +1,7 @@
 #include "game/machines/MachineAds.h"
 
 #include "engine/core/Log.h"
+#include "game/ads/AdmobScript.h"
 
 namespace pg {
 
@@ -8,7 +9,7 @@ void MachineAds::s_ShowInterstitial(float delay) {
     ++interstitialRequests;
     lastDelay = delay;
     Log::Print("interstitial requested in ", delay, " s");
-    if (showInterstitial) showInterstitial(delay);
+    AdmobScript::s_ShowInterstitial(delay);
 }
 
 }  // namespace pg

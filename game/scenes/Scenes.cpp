@@ -4,12 +4,14 @@
 #include "game/frontend/MenuScenes.h"
 #include "game/hud/DebugOverlays.h"
 #include "game/hud/FloatingMessage.h"
+#include "game/hud/HudAds.h"
 #include "game/scenes/AdsBuild.h"
 #include "game/scenes/GameScene.h"
 
 namespace pg {
 
 void RegisterGameScenes() {
+    RegisterHudAdHooks();
     SceneDefinition mainMenu{kMainMenuScene, "MainMenu", {BuildMainMenu}};
     // Whoever builds the menu keeps this step: the advert and analytics objects live here.
     mainMenu.steps.push_back(BuildAdsObjects);

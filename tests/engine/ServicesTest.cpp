@@ -299,6 +299,102 @@ TEST(ServicesAdmob, InteractiveCardClosedEarlyGivesNoReward) {
     EXPECT_EQ(r.Got(), (std::vector<AdNotice>{AdNotice::Loaded, AdNotice::Opened, AdNotice::Started, AdNotice::Closed}));
 }
 
+// A load asked for while the rewarded video is on screen (a second Watch) must not take the
+// shown video's reward or close with it, in a window or headless.
+TEST(ServicesAdmob, LoadDuringTheShowKeepsItsRewardAndClose) {
+    for (bool interactive : {true, false}) {
+        SimAdmob net(Exact(1, 0), Exact(1, 1), Exact(1, 0), 1);
+        net.SetInteractive(interactive);
+        Recorder r;
+        r.Hook(net.RewardBasedVideo(), kAll);
+        net.RewardBasedVideo().LoadAd({}, "u");
+        net.Pump(1);
+        net.RewardBasedVideo().Show();
+        net.Pump(2);
+        net.RewardBasedVideo().LoadAd({}, "u");
+        for (double t = 2; t <= 8; t += 0.5) net.Pump(t);
+        if (interactive) {
+            ASSERT_TRUE(net.Showing()) << "waits for the player";
+            EXPECT_TRUE(net.Showing()->Closable());
+            net.CloseShowing();
+            net.Pump(8);
+        }
+        EXPECT_FALSE(net.Showing()) << (interactive ? "window" : "headless");
+        EXPECT_EQ(r.Got(), (std::vector<AdNotice>{AdNotice::Loaded, AdNotice::Opened, AdNotice::Started,
+                                                  AdNotice::Loaded, AdNotice::Rewarded, AdNotice::Closed}))
+            << (interactive ? "window" : "headless");
+        EXPECT_TRUE(net.RewardBasedVideo().IsLoaded()) << "the new load stands";
+    }
+}
+
+// When the card can be closed, and what closing it then gives: the viewer's own ending is
+// dropped, so exactly one close arrives.
+TEST(ServicesAdmob, CardClosesWhenItsAdvertAllowsAndSendsOneClose) {
+    struct Case {
+        AdFormat format;
+        bool interactive;
+        double closeAt;
+        double closeInAtOne;
+        std::vector<AdNotice> shown;
+    };
+    const Case cases[] = {
+        {AdFormat::Interstitial, true, 2, 1, {AdNotice::Opened, AdNotice::Closed}},
+        {AdFormat::RewardedVideo, true, 5, 4, {AdNotice::Opened, AdNotice::Started, AdNotice::Rewarded, AdNotice::Closed}},
+        {AdFormat::RewardedVideo, true, 3, 4, {AdNotice::Opened, AdNotice::Started, AdNotice::Closed}},
+        {AdFormat::RewardedVideo, false, 3, 4, {AdNotice::Opened, AdNotice::Started, AdNotice::Closed}},
+        {AdFormat::Interstitial, false, 2, 1, {AdNotice::Opened, AdNotice::Closed}},
+    };
+    for (const Case& c : cases) {
+        SimAdmob net(Exact(1, 0), Exact(1, 0), Exact(1, 0), 1);
+        net.SetInteractive(c.interactive);
+        std::shared_ptr<InterstitialAd> inter = net.CreateInterstitial("u");
+        AdHandle* ad = c.format == AdFormat::Interstitial ? static_cast<AdHandle*>(inter.get()) : &net.RewardBasedVideo();
+        Recorder r;
+        r.Hook(*ad, kAll);
+        if (inter && c.format == AdFormat::Interstitial) inter->LoadAd({}); else net.RewardBasedVideo().LoadAd({}, "u");
+        net.Pump(0);
+        if (c.format == AdFormat::Interstitial) inter->Show(); else net.RewardBasedVideo().Show();
+        net.Pump(1);
+        std::string what = std::string(FormatName(c.format)) + (c.interactive ? " window" : " headless");
+        ASSERT_TRUE(net.Showing()) << what;
+        EXPECT_DOUBLE_EQ(net.Showing()->closeIn, c.closeInAtOne) << what;
+        EXPECT_FALSE(net.Showing()->Closable()) << what;
+        net.Pump(c.closeAt);
+        net.CloseShowing();
+        EXPECT_FALSE(net.Showing()) << "gone at once: " << what;
+        for (double t = c.closeAt; t <= 10; t += 0.5) net.Pump(t);
+        std::vector<AdNotice> got = r.Got();
+        got.erase(got.begin());  // the load
+        EXPECT_EQ(got, c.shown) << what;
+    }
+}
+
+// An interstitial destroyed while on screen (a new request replaces it) stays up until its close
+// and then goes: no card is left with nothing to close it.
+TEST(ServicesAdmob, AdvertDestroyedOnScreenStillCloses) {
+    SimAdmob net(Exact(1, 0), Exact(1, 0), Exact(1, 0), 1);
+    net.SetInteractive(true);
+    auto ad = net.CreateInterstitial("u");
+    Recorder r;
+    r.Hook(*ad, kAll);
+    ad->LoadAd({});
+    net.Pump(0);
+    ad->Show();
+    net.Pump(1);
+    ad->Destroy();
+    net.Pump(3);
+    ASSERT_TRUE(net.Showing());
+    net.CloseShowing();
+    net.Pump(3);
+    EXPECT_FALSE(net.Showing());
+    auto next = net.CreateInterstitial("u");
+    next->LoadAd({});
+    net.Pump(4);
+    next->Show();
+    EXPECT_TRUE(net.Showing()) << "the network shows again";
+    EXPECT_EQ(r.Got(), (std::vector<AdNotice>{AdNotice::Loaded, AdNotice::Opened})) << "nothing for a destroyed handle";
+}
+
 // ---------------- video-ad network ----------------
 
 TEST(ServicesVideo, PlacementsBecomeReadyAfterInitialisationAndLatency) {
@@ -342,6 +438,41 @@ TEST(ServicesVideo, ShowEndsWithTheViewersResultInThePump) {
         EXPECT_EQ(got, std::vector<ShowResult>{want}) << ViewerName(viewer);
         EXPECT_EQ(on, std::this_thread::get_id());
         EXPECT_TRUE(net.IsReady("rewardedVideo")) << "reloaded after the show";
+    }
+}
+
+// Closed by the player, a rewarded video counts as finished only once it has played to its end;
+// a plain video can be closed like an interstitial. Headless too, where the viewer's own ending
+// then gives way.
+TEST(ServicesVideo, ClosingTheCardEndsTheShow) {
+    struct Case {
+        std::string placement;
+        bool interactive;
+        double closeAt;
+        double closeInAtStart;
+        ShowResult want;
+    };
+    const Case cases[] = {
+        {"rewardedVideo", true, 5, 5, ShowResult::Finished},
+        {"rewardedVideo", true, 3, 5, ShowResult::Skipped},
+        {"rewardedVideo", false, 3, 5, ShowResult::Skipped},
+        {"video", true, 2, 2, ShowResult::Skipped},
+    };
+    for (const Case& c : cases) {
+        SimVideoAds net(Exact(1, 0), true, "video", {"video", "rewardedVideo"}, 1);
+        net.SetInteractive(c.interactive);
+        net.Initialize("g", false);
+        net.Pump(0);
+        std::vector<ShowResult> got;
+        net.Show(c.placement, {[&](ShowResult r) { got.push_back(r); }});
+        std::string what = c.placement + (c.interactive ? " window" : " headless");
+        ASSERT_TRUE(net.Showing()) << what;
+        EXPECT_DOUBLE_EQ(net.Showing()->closeIn, c.closeInAtStart) << what;
+        net.Pump(c.closeAt);
+        net.CloseShowing();
+        EXPECT_FALSE(net.Showing()) << what;
+        for (double t = c.closeAt; t <= 10; t += 0.5) net.Pump(t);
+        EXPECT_EQ(got, std::vector<ShowResult>{c.want}) << what;
     }
 }
 

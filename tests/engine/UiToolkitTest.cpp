@@ -22,6 +22,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Overlay.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/UiLayers.h"
 
 namespace pg {
 namespace {
@@ -360,6 +361,71 @@ TEST_F(UiTest, PressReleaseAndClickFollowThePointer) {
     Down({700, 600});
     Up({150, 125});
     EXPECT_TRUE(log.lines.empty());
+}
+
+std::vector<std::string> LayerNames(const std::vector<UiLayer>& layers) {
+    std::vector<std::string> names;
+    for (const UiLayer& l : layers)
+        names.push_back(l.kind == UiLayer::Kind::OverlayLabel ? "label" : l.kind == UiLayer::Kind::MapView ? "map " + l.object->Name()
+                                                                                                         : l.object->Name());
+    return names;
+}
+
+// One order for drawing and the pointer: canvases by sorting order whatever their creation order,
+// children after their parent in hierarchy order, a map view where its display is, the overlay
+// under the modal canvases.
+TEST_F(UiTest, LayerListFollowsCanvasOrderHierarchyAndMapPlaces) {
+    Build([&](Scene& s) {
+        SceneObject* top = CreateCanvas(s, "Top", 5);
+        ImageAt(top, "TopImage", {0, 0}, {50, 50});
+        SceneObject* modal = CreateCanvas(s, "Modal", Canvas::kModalOrder);
+        ImageAt(modal, "ModalImage", {0, 0}, {50, 50});
+        SceneObject* parent = ImageAt(canvas, "Parent", {0, 0}, {400, 400});
+        ImageAt(parent, "Child", {10, 10}, {50, 50});
+        SceneObject* display = ImageAt(canvas, "MapDisplay", {100, 100}, {200, 200});
+        display->AddComponent<MiniMap>()->display = display;
+        ImageAt(canvas, "AfterMap", {150, 150}, {20, 20});
+        SceneObject* below = CreateCanvas(s, "Below", -1);
+        ImageAt(below, "BelowImage", {0, 0}, {50, 50});
+    });
+    Overlay::Label({0, 0, 10, 10}, "fps", {});
+    EXPECT_EQ(LayerNames(UiLayers::Build()),
+              (std::vector<std::string>{"BelowImage", "Parent", "Child", "MapDisplay", "map MapDisplay", "AfterMap",
+                                        "TopImage", "label", "ModalImage"}));
+    Overlay::EndFrame();
+}
+
+// What is drawn over a control takes the pointer: a map view covers what lies under it and is
+// covered by what comes after it; a graphic that takes no raycasts covers nothing.
+TEST_F(UiTest, MapViewsTakeThePointerInTheirPlaceInTheOrder) {
+    Log3 log;
+    Button *under = nullptr, *over = nullptr, *through = nullptr;
+    Build([&](Scene& s) {
+        under = ButtonAt(canvas, "Under", {100, 100}, {100, 100});
+        Record(under, log, "Under");
+        through = ButtonAt(canvas, "Through", {300, 100}, {100, 100});
+        Record(through, log, "Through");
+        SceneObject* display = CreateUiObject(s, canvas, "MapDisplay", {0, 0}, {0, 0}, {50, 50}, {300, 300});
+        display->AddComponent<MiniMap>()->display = display;
+        over = ButtonAt(canvas, "Over", {120, 120}, {30, 30});
+        Record(over, log, "Over");
+        SceneObject* label = CreateUiObject(s, canvas, "Label", {0, 0}, {0, 0}, {300, 100}, {100, 100});
+        label->AddComponent<Text>("text", 20)->raycastTarget = false;
+    });
+    Click({180, 180});
+    Click({135, 135});
+    Click({390, 190});
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Over press", "Over release", "Over click", "Through press",
+                                                   "Through release", "Through click"}));
+    EventSystem::Hit hit = EventSystem::Raycast({180, 180});
+    ASSERT_TRUE(hit.object);
+    EXPECT_EQ(hit.object->Name(), "MapDisplay");
+    EXPECT_EQ(hit.graphic, nullptr);
+    EXPECT_EQ(hit.handler, nullptr);
+    // The drawn list still shows the label over the button it does not block.
+    auto drawn = UiLayers::At({350, 150}, false);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front().object->Name(), "Label");
 }
 
 TEST_F(UiTest, HiddenCoveredAndGroupedControlsRouteToTheTopmostTarget) {

@@ -7,6 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/hud/HudAds.h"
+#include "game/machines/MachineAds.h"
 #include "tests/game/AdsTestFixture.h"
 
 using namespace pg;
@@ -491,14 +493,6 @@ TEST_F(AdsScheduler, NoticesFromThreadsWhileFramesRunAreHandledInTheFrameLoop) {
     EXPECT_GE(S().videoFailedCount, 0);
 }
 
-}  // namespace
-
-#if __has_include("game/machines/MachineAds.h") && __has_include("game/hud/HudAds.h")
-#include "game/hud/HudAds.h"
-#include "game/machines/MachineAds.h"
-
-namespace {
-
 // The machines and the interface ask through their own entry points, which reach the requests.
 TEST_F(AdsScheduler, MachineAndInterfaceEntriesReachTheScheduler) {
     settings.rewarded = Exact(1, 1000);
@@ -517,4 +511,3 @@ TEST_F(AdsScheduler, MachineAndInterfaceEntriesReachTheScheduler) {
 }
 
 }  // namespace
-#endif

@@ -36,6 +36,7 @@ protected:
     std::deque<int> rolls;  // empty: every roll is 0
     std::vector<int> rolled;
     std::vector<std::string> messages;
+    std::function<void(const std::string&)> savedTextHook_;
     bool withScheduler = true;
 
     void SetUp() override {
@@ -55,12 +56,13 @@ protected:
             rolled.push_back(r);
             return r;
         };
+        savedTextHook_ = AdmobScript::s_ShowTextHook;
         AdmobScript::s_ShowTextHook = [this](const std::string& t) { messages.push_back(t); };
     }
     void TearDown() override {
         engine.reset();
         AdmobScript::ResetStatics();
-        AdmobScript::s_ShowTextHook = nullptr;
+        AdmobScript::s_ShowTextHook = savedTextHook_;
     }
 
     // Scene 0 holds the scheduler (when asked); scene 1 is somewhere else to go.

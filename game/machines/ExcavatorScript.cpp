@@ -71,7 +71,10 @@ void ExcavatorScript::RightPivot(bool forward) {
 
 TrackLayout ExcavatorScript::Tracks() const {
     TrackLayout t;
-    if (SceneObject* l = leftTread.Get()) t.leftX = l->transform.LocalPosition().x, t.bottomY = l->transform.LocalPosition().y;
+    if (SceneObject* l = leftTread.Get()) {
+        t.leftX = l->transform.LocalPosition().x;
+        t.bottomY = l->transform.LocalPosition().y;
+    }
     if (SceneObject* r = rightTread.Get()) t.rightX = r->transform.LocalPosition().x;
     t.length = trackLength;
     t.climb = climbHeight;

@@ -47,15 +47,17 @@ void ExcavatorTasks::OnTriggerEnter(Collider& other) {
         MachineAds::s_ShowInterstitial(0.5f);
     }
     if (zone.CompareTag("water")) {
+        // On tracks it is in when they are, not when the bucket dips in; once in, the arm moving
+        // in and out of the water is no new entry.
         auto* tracks = GetComponent<ExcavatorScript>();
-        if (!tracks)
+        if (!tracks) {
             Drown();
-        else if (tracks->inWater)
-            ;  // already in: the arm moving in and out of the water is no new entry
-        else if (tracks->TracksIn(other))
-            Drown();
-        else
-            wading_.push_back(&other);
+        } else if (!tracks->inWater) {
+            if (tracks->TracksIn(other))
+                Drown();
+            else
+                wading_.push_back(&other);
+        }
     }
     if (zone.CompareTag("Rescue")) {
         SceneObject* car = carPosition.Get();

@@ -1,5 +1,5 @@
-// The map: a terrain of flat plain with ponds sunk into it and hills at the rim, the digging and
-// painting under the scoop, and the water with its triggers.
+// The map: a terrain of flat plain with ponds sunk into it and hills at the rim behind a wall, the
+// digging and painting under the scoop, and the water with its triggers.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

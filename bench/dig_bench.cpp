@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -17,8 +17,16 @@
 
 namespace {
 
+bench::TempDir* g_dataDir = nullptr;
+
+pg::EngineConfig Config() {
+    pg::EngineConfig c;
+    c.dataDir = g_dataDir->Path() / "dig";
+    return c;
+}
+
 struct GameTerrain {
-    pg::Engine engine;
+    pg::Engine engine{Config()};
     pg::Digg* digg = nullptr;
     pg::TextureChanger* paint = nullptr;
     GameTerrain() {
@@ -39,6 +47,7 @@ void BM_DigFrame(benchmark::State& state) {
     pg::ExcavatorDiging::isdigg = true;
     g.digg->DepthofDigg = 1e-7f;  // keeps the ground from reaching its floor over many runs
     for (auto _ : state) {
+        if (bench::Stopping(state)) break;
         g.digg->OnFrame();
         g.paint->OnFrame();
     }
@@ -48,31 +57,24 @@ BENCHMARK(BM_DigFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_WholeHeightmapWriteBack(benchmark::State& state) {
     GameTerrain g;
-    for (auto _ : state) g.digg->tData->SetHeights(0, 0, g.digg->saved);
+    for (auto _ : state) {
+        if (bench::Stopping(state)) break;
+        g.digg->tData->SetHeights(0, 0, g.digg->saved);
+    }
 }
 BENCHMARK(BM_WholeHeightmapWriteBack)->Unit(benchmark::kMicrosecond);
-
-// Prints the usual table, then how many digging frames one whole write-back costs.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::InstallStopHandler();
+    bench::TempDir dir("pitgrove-dig-bench");
+    g_dataDir = &dir;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RememberingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto dig = reporter.times.find("BM_DigFrame");
-    auto whole = reporter.times.find("BM_WholeHeightmapWriteBack");
-    if (dig != reporter.times.end() && whole != reporter.times.end() && dig->second > 0)
-        std::printf("whole heightmap write-back / one digging frame: %.1f\n", whole->second / dig->second);
+    const double dig = reporter.Time("BM_DigFrame"), whole = reporter.Time("BM_WholeHeightmapWriteBack");
+    if (dig > 0 && whole > 0) std::printf("whole heightmap write-back / one digging frame: %.1f\n", whole / dig);
     benchmark::Shutdown();
-    return 0;
+    return bench::StopRequested() ? 143 : 0;
 }

@@ -160,7 +160,6 @@ void BM_GameSceneFrame720p(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["draws"] = stats.drawCalls;
     if (play == bench::Play::Digging) state.counters["digging"] = pg::ExcavatorDiging::isdigg ? 1 : 0;
-    { std::string e; desktop->Renderer().Screenshot("/tmp/perfprof/shot" + std::to_string(level) + ".png", e); }
     state.SetLabel("level " + std::to_string(level) + (play == bench::Play::Digging ? " digging, " : " driving, ") +
                    std::to_string(desktop->Renderer().FrameWidth()) + "x" + std::to_string(desktop->Renderer().FrameHeight()));
     bench::StopWorking();

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "bench/BenchGame.h"
+#include "bench/BenchSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -25,6 +27,7 @@
 namespace {
 
 double g_growthMb = 0;
+bench::TempDir* g_dataDir = nullptr;
 constexpr double kFrame = 1.0 / 60;
 
 // Bytes in use in the heap, the large blocks malloc maps on their own included.
@@ -40,28 +43,11 @@ double RssMb() {
     return 0;
 }
 
-pg::SceneObject* FindActive(pg::SceneObject& o, const std::string& name) {
-    if (o.Name() == name && o.ActiveInHierarchy()) return &o;
-    for (pg::Transform* c : o.transform.Children())
-        if (auto* f = FindActive(c->Owner(), name)) return f;
-    return nullptr;
-}
+using bench::Tap;
 
-void Seconds(pg::Engine& e, double s) { e.RunFrames(static_cast<int>(s / kFrame), kFrame); }
-
-// Puts the pointer down on an element and, unless `hold`, lifts it again a frame later.
-void Tap(pg::Engine& engine, const std::string& name, bool hold = false) {
-    for (pg::Scene* s : engine.LoadedScenes())
-        for (pg::SceneObject* r : s->Roots())
-            if (pg::SceneObject* o = FindActive(*r, name)) {
-                pg::InputFeed::SetMousePosition(pg::RectOf(o)->ScreenCenter());
-                pg::InputFeed::SetMouseButton(0, true);
-                engine.Step(kFrame);
-                if (hold) return;
-                pg::InputFeed::SetMouseButton(0, false);
-                engine.Step(kFrame);
-                return;
-            }
+// Stops early, between frames, once SIGTERM asked the soak to end.
+void Seconds(pg::Engine& e, double s) {
+    for (int i = 0; i < static_cast<int>(s / kFrame) && !bench::StopRequested(); ++i) e.Step(kFrame);
 }
 
 void Load(pg::Engine& e, int index) {
@@ -114,8 +100,7 @@ void BM_SoakTenMinutes(benchmark::State& state) {
     pg::Log::SetEcho(false);
     pg::EngineConfig config;
     config.headless = false;
-    config.dataDir = std::filesystem::temp_directory_path() / "pitgrove-soak";
-    std::filesystem::remove_all(config.dataDir);
+    config.dataDir = g_dataDir->Path() / "soak";
     pg::Engine engine(config);
     pg::RegisterGameScenes();
     pg::DesktopConfig dc;
@@ -135,6 +120,7 @@ void BM_SoakTenMinutes(benchmark::State& state) {
         const int rounds = 11;  // a little over ten minutes of play
         double heap0 = 0, rss0 = 0;
         for (int r = 0; r < rounds; ++r) {
+            if (bench::Stopping(state)) break;
             Round(engine);
             double heap = HeapMb(), rss = RssMb();
             if (r == 0) heap0 = heap, rss0 = rss;
@@ -155,9 +141,13 @@ BENCHMARK(BM_SoakTenMinutes)->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::InstallStopHandler();
+    bench::TempDir dir("pitgrove-soak");
+    g_dataDir = &dir;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (bench::StopRequested()) return 143;
     if (const char* limit = std::getenv("PG_SOAK_MAX_GROWTH_MB")) {
         double max = std::atof(limit);
         if (g_growthMb > max) {

@@ -1,5 +1,12 @@
-// The dumper truck's fixed step (vehicle model, wheel colliders and the Bullet step) against
-// Bullet's own ray-cast vehicle with the same mass, wheel layout and sub-steps, in one run.
+// The dumper truck's fixed step against Bullet's own ray-cast vehicle, in one run, like with like:
+// - world steps: one Bullet world step a fixed step on both sides;
+// - tyre work: our wheel colliders work out suspension and tyre forces 20 times a fixed step;
+//   Bullet's vehicle is stepped the same 20 times (BM_BulletRaycastVehicle/20), and once, as it
+//   is used out of the box (/1), for reference;
+// - the same chassis (frame and cab boxes, mass, centre of mass), wheel layout, springs and
+//   dampers, driving the same full-lock circle under full throttle.
+// Our fixed step is a frame that runs two fixed steps less a frame that runs one: the frame's
+// own work cancels out, leaving the vehicle model, the wheels and the world step.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -10,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -27,8 +35,10 @@ constexpr float kSpring = 200000;
 constexpr float kDamper = 15000;
 constexpr int kSubsteps = 20;  // what the vehicle model asks of its wheels
 
-// Our truck, driving a full-lock circle so it stays on its ground and awake.
-void BM_TruckFixedStep(benchmark::State& state) {
+// Our truck, driving a full-lock circle so it stays on its ground and awake; arg: fixed steps a
+// frame.
+void BM_TruckFrame(benchmark::State& state) {
+    const int steps = static_cast<int>(state.range(0));
     pg::Log::SetEcho(false);
     pg::EngineConfig config;
     config.platform = pg::RuntimePlatform::Android;  // steered by the buttons' value
@@ -46,14 +56,18 @@ void BM_TruckFixedStep(benchmark::State& state) {
     car->inputs.yAxis = 1;
     car->inputs.xAxis = 1;
     engine.RunFrames(200, pg::Time::kFixedDelta);
-    for (auto _ : state) engine.Step(pg::Time::kFixedDelta);
+    for (auto _ : state) {
+        if (bench::Stopping(state)) break;
+        engine.Step(pg::Time::kFixedDelta * steps + 1e-5);
+    }
     state.counters["speed"] = car->speed;
 }
 
 // Bullet's vehicle on the same ground, with the same body shape, mass, centre of mass, wheels and
-// springs, driving the same circle. `substeps` internal steps of Bullet per fixed step.
+// springs, driving the same circle: one world step a fixed step, the vehicle's own update (rays,
+// suspension, tyre friction) `tyreSteps` times in it.
 void BM_BulletRaycastVehicle(benchmark::State& state) {
-    int substeps = static_cast<int>(state.range(0));
+    const int tyreSteps = static_cast<int>(state.range(0));
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
     btDbvtBroadphase broadphase;
@@ -84,7 +98,6 @@ void BM_BulletRaycastVehicle(benchmark::State& state) {
     btDefaultVehicleRaycaster raycaster(&world);
     btRaycastVehicle vehicle(tuning, &body, &raycaster);
     vehicle.setCoordinateSystem(0, 1, 2);
-    world.addAction(&vehicle);
     float sag = kMass * 9.81f / 4 / kSpring;
     for (float z : {1.45f, -1.45f})
         for (float x : {-0.95f, 0.95f}) {
@@ -103,50 +116,41 @@ void BM_BulletRaycastVehicle(benchmark::State& state) {
         vehicle.setSteeringValue(btRadians(-35.0f), 0);  // Bullet's steering turns the other way round
         vehicle.setSteeringValue(btRadians(-35.0f), 1);
     };
-    float fixed = pg::Time::kFixedDelta;
-    for (int i = 0; i < 200; ++i) {
+    const float fixed = pg::Time::kFixedDelta;
+    auto step = [&] {
         drive();
-        world.stepSimulation(fixed, substeps, fixed / substeps);
-    }
+        for (int i = 0; i < tyreSteps; ++i) vehicle.updateVehicle(fixed / tyreSteps);
+        world.stepSimulation(fixed, 1, fixed);
+    };
+    for (int i = 0; i < 200; ++i) step();
     for (auto _ : state) {
-        drive();
-        world.stepSimulation(fixed, substeps, fixed / substeps);
+        if (bench::Stopping(state)) break;
+        step();
     }
     state.counters["speed"] = vehicle.getCurrentSpeedKmHour() / 3.6f;
-    world.removeAction(&vehicle);
     world.removeRigidBody(&body);
     world.removeRigidBody(&ground);
 }
 
-BENCHMARK(BM_TruckFixedStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TruckFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BulletRaycastVehicle)->Arg(1)->Arg(kSubsteps)->Unit(benchmark::kMicrosecond);
-
-// Prints the usual table, then each Bullet run's time beside ours.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                perStep[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> perStep;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::InstallStopHandler();
+    bench::TempDir dir("pitgrove-vehicle-bench");
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RememberingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ours = reporter.perStep.find("BM_TruckFixedStep");
-    if (ours != reporter.perStep.end()) {
-        for (auto& [name, t] : reporter.perStep) {
-            if (name == ours->first || t <= 0) continue;
-            std::printf("truck fixed step %.2f us vs %s %.2f us: ratio %.2f\n", ours->second, name.c_str(), t,
-                        ours->second / t);
-        }
+    const double ours = reporter.Time("BM_TruckFrame/2") - reporter.Time("BM_TruckFrame/1");
+    const double same = reporter.Time("BM_BulletRaycastVehicle/20"), once = reporter.Time("BM_BulletRaycastVehicle/1");
+    if (ours > 0 && same > 0 && once > 0) {
+        std::printf("truck fixed step %.2f us (one world step, tyres 20 times) vs Bullet's ray-cast vehicle %.2f us "
+                    "(one world step, tyres 20 times): ratio %.2f\n",
+                    ours, same, ours / same);
+        std::printf("  for reference, Bullet's vehicle with its tyres once a step: %.2f us, ratio %.2f\n", once, ours / once);
     }
     benchmark::Shutdown();
-    return 0;
+    return bench::StopRequested() ? 143 : 0;
 }

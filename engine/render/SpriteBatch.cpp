@@ -3,6 +3,9 @@
 namespace pg {
 
 void SpriteBatch::Quad(const std::string& texture, const Vec3 c[4], Vec2 uv0, Vec2 uv1, Color color) {
+    // Blended over what is there, a clear quad changes no pixel but would still shade them all
+    // (an invisible full-screen panel costs a whole frame's worth of fill).
+    if (!(color.a > 0.0f)) return;
     if (runs_.empty() || runs_.back().texture != texture)
         runs_.push_back({texture, static_cast<int>(vertices_.size()), 0});
     const Vec2 uv[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};

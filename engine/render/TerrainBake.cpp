@@ -68,6 +68,8 @@ TerrainColourBake::TerrainColourBake(const TerrainBakeLayout& layout, const std:
         } else {
             l.rgb = Resample(nullptr, size, k == 0 ? kBareGround : Color{0, 0, 0});
         }
+        l.bytes.resize(l.rgb.size());
+        for (size_t i = 0; i < l.rgb.size(); ++i) l.bytes[i] = Byte(l.rgb[i]);
         layers_.push_back(std::move(l));
     }
 }
@@ -110,6 +112,24 @@ void TerrainColourBake::Bake(const TerrainData& d, int ci, int cj, RectInt rect,
         uint8_t* o = &out[static_cast<size_t>(y) * rect.width * 4];
         for (int x = 0; x < rect.width; ++x, o += 4) {
             const Tap& c = cols[x];
+            const size_t at = (static_cast<size_t>(layerRow) * ls + layerCols[x]) * 3;
+            // Most of the ground lies wholly in one layer, its four splat texels alike: that
+            // layer's texel as it is.
+            const float* t00 = &a[(static_cast<size_t>(row.i0) * res + c.i0) * layers];
+            const float* t01 = &a[(static_cast<size_t>(row.i0) * res + c.i1) * layers];
+            const float* t10 = &a[(static_cast<size_t>(row.i1) * res + c.i0) * layers];
+            const float* t11 = &a[(static_cast<size_t>(row.i1) * res + c.i1) * layers];
+            int only = -1;
+            bool alike = true;
+            for (int k = 0; k < used && alike; ++k) {
+                alike = t00[k] == t01[k] && t00[k] == t10[k] && t00[k] == t11[k];
+                if (t00[k] > 0) only = only == -1 && t00[k] >= 1.0f ? k : -2;
+            }
+            if (alike && only >= 0) {
+                const uint8_t* l = &layers_[only].bytes[at];
+                o[0] = l[0], o[1] = l[1], o[2] = l[2];
+                continue;
+            }
             float w[kMaxLayers] = {};
             float sum = 0;
             for (int k = 0; k < used; ++k) {
@@ -120,7 +140,6 @@ void TerrainColourBake::Bake(const TerrainData& d, int ci, int cj, RectInt rect,
             }
             sum = std::max(sum, 0.0001f);
             float rgb[3] = {};
-            const size_t at = (static_cast<size_t>(layerRow) * ls + layerCols[x]) * 3;
             for (int k = 0; k < used; ++k) {
                 if (w[k] <= 0) continue;
                 const float* l = &layers_[k].rgb[at];

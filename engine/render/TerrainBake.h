@@ -42,6 +42,7 @@ private:
     struct Layer {
         int size = 1;
         std::vector<float> rgb;  // size * size texels, the material's colour applied
+        std::vector<uint8_t> bytes;  // the same as bytes, for texels wholly in this layer
     };
     TerrainBakeLayout layout_;
     std::vector<Layer> layers_;

@@ -26,6 +26,16 @@ TerrainData::TerrainData(int heightmapResolution, Vec3 size, int alphamapResolut
     if (!SetSize(size)) size_ = {1, 1, 1};
 }
 
+std::shared_ptr<TerrainData> TerrainData::Copy() const {
+    auto copy = std::make_shared<TerrainData>(2, size_, 1, 1);
+    copy->heightRes_ = heightRes_;
+    copy->alphaRes_ = alphaRes_;
+    copy->layers_ = layers_;
+    copy->heights_ = heights_;
+    copy->alphas_ = alphas_;
+    return copy;
+}
+
 bool TerrainData::SetSize(Vec3 size) {
     if (!size.IsFinite() || size.x < 0 || size.y < 0 || size.z < 0) {
         Log::Warn("terrain size refused: (" + std::to_string(size.x) + ", " + std::to_string(size.y) + ", " +

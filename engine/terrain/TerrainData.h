@@ -7,6 +7,7 @@
 // A write marks only its patch dirty and tells the listeners (the collider refreshes its contacts
 // at once; a renderer can upload just that patch).
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
     TerrainData(int heightmapResolution, Vec3 size, int alphamapResolution = 1, int layers = 2);
     TerrainData(const TerrainData&) = delete;
     TerrainData& operator=(const TerrainData&) = delete;
+    // A new terrain with the same size, heights and weights: nothing dirty, no listeners.
+    std::shared_ptr<TerrainData> Copy() const;
 
     int HeightmapResolution() const { return heightRes_; }
     int HeightmapWidth() const { return heightRes_; }

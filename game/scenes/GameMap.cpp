@@ -2,7 +2,9 @@
 // digging and painting under the scoop, and the water with its triggers.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/physics/Colliders.h"
 #include "engine/render/Mesh.h"
@@ -37,54 +39,102 @@ const std::vector<Pond>& MapPonds() {
     return ponds;
 }
 
-float MapHeight(float x, float z) {
+namespace {
+
+// The plain with its hills along the rim, kept well away from the routes.
+float RimHeight(float x, float z) {
     float h = kGroundLevel;
-    // Hills along the rim, kept well away from the routes.
     float edge = std::min({x, z, kSize - x, kSize - z});
     if (edge < 14.0f) {
         float t = (14.0f - edge) / 14.0f;
         h += 0.2f * t * t * (0.75f + 0.25f * std::sin(x * 0.11f) * std::cos(z * 0.07f));
     }
-    // Each pond: a flat floor and a one-metre bank.
-    for (const Pond& p : MapPonds()) {
-        float d = std::max(std::fabs(x - p.centre.x), std::fabs(z - p.centre.z)) - p.size * 0.5f;
-        float floor = kGroundLevel - kPondDepth / kHeightRange;
-        if (d < 0)
-            h = std::min(h, floor);
-        else if (d < 1.0f)
-            h = std::min(h, floor + (kGroundLevel - floor) * d);
-    }
+    return h;
+}
+
+// A pond sunk into height `h` at x, z: a flat floor and a one-metre bank.
+float SinkPond(float h, const Pond& p, float x, float z) {
+    float d = std::max(std::fabs(x - p.centre.x), std::fabs(z - p.centre.z)) - p.size * 0.5f;
+    float floor = kGroundLevel - kPondDepth / kHeightRange;
+    if (d < 0) return std::min(h, floor);
+    if (d < 1.0f) return std::min(h, floor + (kGroundLevel - floor) * d);
+    return h;
+}
+
+}  // namespace
+
+float MapHeight(float x, float z) {
+    float h = RimHeight(x, z);
+    for (const Pond& p : MapPonds()) h = SinkPond(h, p, x, z);
     return std::clamp(h, 0.0f, 1.0f);
 }
 
 namespace {
 
-std::shared_ptr<TerrainData> MakeTerrainData() {
-    auto data = std::make_shared<TerrainData>(kHeightmapResolution, Vec3{kSize, kHeightRange, kSize},
-                                              kAlphamapResolution, kLayers);
-    float step = kSize / static_cast<float>(kHeightmapResolution - 1);
+// The plain with its rim hills, then each pond sunk into its own patch: the same heights as
+// MapHeight gives, without testing every pond at every sample.
+HeightGrid MapHeights() {
+    const float step = kSize / static_cast<float>(kHeightmapResolution - 1);
     HeightGrid heights(kHeightmapResolution, kHeightmapResolution);
     for (int r = 0; r < kHeightmapResolution; ++r)
         for (int c = 0; c < kHeightmapResolution; ++c)
-            heights.At(r, c) = MapHeight(static_cast<float>(c) * step, static_cast<float>(r) * step);
-    data->SetHeights(0, 0, heights);
-    // Grass everywhere, a track from each start to its goal.
-    float texel = kSize / static_cast<float>(kAlphamapResolution);
-    WeightGrid weights(kAlphamapResolution, kAlphamapResolution, kLayers);
-    for (int r = 0; r < kAlphamapResolution; ++r)
-        for (int c = 0; c < kAlphamapResolution; ++c) {
-            float x = (static_cast<float>(c) + 0.5f) * texel, z = (static_cast<float>(r) + 0.5f) * texel;
-            bool track = false;
-            for (int level = 1; level <= 10 && !track; ++level) {
-                Vec3 s = LevelStartPoint(level);
-                track = std::fabs(x - s.x) < 2.5f && z > s.z - 3.0f && z < s.z + 64.0f;
+            heights.At(r, c) = RimHeight(static_cast<float>(c) * step, static_cast<float>(r) * step);
+    auto samples = [&](float from, float to, int& lo, int& hi) {
+        lo = std::max(0, static_cast<int>(std::floor(from / step)));
+        hi = std::min(kHeightmapResolution - 1, static_cast<int>(std::ceil(to / step)));
+    };
+    for (const Pond& p : MapPonds()) {
+        const float reach = p.size * 0.5f + 1.0f;  // the bank ends a metre out
+        int c0, c1, r0, r1;
+        samples(p.centre.x - reach, p.centre.x + reach, c0, c1);
+        samples(p.centre.z - reach, p.centre.z + reach, r0, r1);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) {
+                float& h = heights.At(r, c);
+                h = SinkPond(h, p, static_cast<float>(c) * step, static_cast<float>(r) * step);
             }
-            weights.At(r, c, track ? 2 : 0) = 1.0f;
-        }
-    data->SetAlphamaps(0, 0, weights);
-    data->TakeDirtyHeights();
-    data->TakeDirtyAlphamaps();
-    return data;
+    }
+    return heights;
+}
+
+// Grass everywhere, a track from each start to its goal, painted level by level.
+WeightGrid MapWeights() {
+    const float texel = kSize / static_cast<float>(kAlphamapResolution);
+    WeightGrid weights(kAlphamapResolution, kAlphamapResolution, kLayers);
+    std::vector<uint8_t> track(static_cast<size_t>(kAlphamapResolution) * kAlphamapResolution, 0);
+    auto centre = [texel](int i) { return (static_cast<float>(i) + 0.5f) * texel; };
+    auto texels = [&](float from, float to, int& lo, int& hi) {
+        lo = std::max(0, static_cast<int>(std::floor(from / texel)) - 1);
+        hi = std::min(kAlphamapResolution - 1, static_cast<int>(std::ceil(to / texel)) + 1);
+    };
+    for (int level = 1; level <= 10; ++level) {
+        const Vec3 s = LevelStartPoint(level);
+        int c0, c1, r0, r1;
+        texels(s.x - 2.5f, s.x + 2.5f, c0, c1);
+        texels(s.z - 3.0f, s.z + 64.0f, r0, r1);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) {
+                const float x = centre(c), z = centre(r);
+                if (std::fabs(x - s.x) < 2.5f && z > s.z - 3.0f && z < s.z + 64.0f)
+                    track[static_cast<size_t>(r) * kAlphamapResolution + c] = 1;
+            }
+    }
+    for (int r = 0; r < kAlphamapResolution; ++r)
+        for (int c = 0; c < kAlphamapResolution; ++c)
+            weights.At(r, c, track[static_cast<size_t>(r) * kAlphamapResolution + c] ? 2 : 0) = 1.0f;
+    return weights;
+}
+
+// The untouched map is the same at every load: made once, and each load digs in a copy of it.
+const TerrainData& UntouchedMap() {
+    static const std::shared_ptr<TerrainData> map = [] {
+        auto data = std::make_shared<TerrainData>(kHeightmapResolution, Vec3{kSize, kHeightRange, kSize},
+                                                  kAlphamapResolution, kLayers);
+        data->SetHeights(0, 0, MapHeights());
+        data->SetAlphamaps(0, 0, MapWeights());
+        return data;
+    }();
+    return *map;
 }
 
 // A wall all round, inside the rim hills: nothing drives up them and off the edge of the map.
@@ -103,11 +153,11 @@ void BuildRim(Scene& s) {
 }  // namespace
 
 void BuildMap(Scene& s) {
-    // Made anew at every load: each level starts on untouched ground, unpainted.
+    // A fresh copy at every load: each level starts on untouched ground, unpainted.
     SceneObject* ground = s.Create("Terrain");
     ground->SetTag("terrain");
     auto* terrain = ground->AddComponent<Terrain>();
-    terrain->data = MakeTerrainData();
+    terrain->data = UntouchedMap().Copy();
     terrain->layerMaterials = {MakeMaterial("Grass", {0.36f, 0.55f, 0.22f}, "grass"),
                                MakeMaterial("DugEarth", {0.45f, 0.34f, 0.2f}, "dirt"),
                                MakeMaterial("Track", {0.55f, 0.5f, 0.42f}, "road")};

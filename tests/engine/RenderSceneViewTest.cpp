@@ -226,5 +226,20 @@ TEST(Textures, UnknownNamesAreReportedOnce) {
     EXPECT_FALSE(Textures::Exists("plaid"));
 }
 
+TEST(SpriteBatchTest, RunsFollowTheTextureAndClearQuadsAreLeftOut) {
+    SpriteBatch batch;
+    batch.Rect("white", 0, 0, 1280, 720, {0, 0, 0, 0});  // an invisible full-screen panel
+    batch.Rect("white", 0, 0, 10, 10, {1, 1, 1, 0.5f});
+    batch.Rect("white", 10, 0, 10, 10, {1, 1, 1, 1});
+    batch.Rect("sprite:circle", 0, 0, 10, 10, {1, 1, 1, 1});
+    batch.Rect("white", 0, 0, 4, 4, {1, 1, 1, std::numeric_limits<float>::quiet_NaN()});
+    batch.Rect("white", 20, 0, 10, 10, {1, 1, 1, 1});
+    ASSERT_EQ(batch.Runs().size(), 3u);
+    EXPECT_EQ(batch.Runs()[0].vertexCount, 12) << "the two white quads one after the other share a run";
+    EXPECT_EQ(batch.Runs()[1].texture, "sprite:circle");
+    EXPECT_EQ(batch.Vertices().size(), 24u);
+    EXPECT_FLOAT_EQ(batch.Vertices()[0].a, 0.5f);
+}
+
 }  // namespace
 }  // namespace pg

@@ -302,6 +302,42 @@ TEST(GameMapTest, EveryLoadStartsOnUntouchedGroundAndUnpaintedWeights) {
     EXPECT_EQ(std::vector<float>(first->HeightArray(), first->HeightArray() + 513 * 513), untouched);
 }
 
+// The map is made once a process and each load gets a copy: a write straight into one load's
+// ground (with no digger to put it back) is gone at the next, and the copy is the map MapHeight
+// describes, with a track along each level's route.
+TEST(GameMapTest, EachLoadGetsItsOwnCopyOfTheUntouchedMap) {
+    auto engine = std::make_unique<Engine>();
+    RegisterGameScenes();
+    Prefs::SetInt("levelno", 1);
+    engine->Start(kGameScene);
+    engine->Step(1.0 / 60);
+    std::shared_ptr<TerrainData> first = Terrain::ActiveTerrain()->data;
+    const float step = maplayout::kSize / 512.0f, texel = maplayout::kSize / 512.0f;
+    for (int r = 0; r < 513; ++r)
+        for (int c = 0; c < 513; ++c)
+            ASSERT_FLOAT_EQ(first->GetHeight(c, r), MapHeight(c * step, r * step)) << c << "," << r;
+    // Level 1's route runs north from its start; beside it is grass.
+    const Vec3 start = LevelStartPoint(1);
+    auto weightAt = [&](const TerrainData& d, float x, float z, int layer) {
+        return d.GetAlphamaps(static_cast<int>(x / texel), static_cast<int>(z / texel), 1, 1).At(0, 0, layer);
+    };
+    EXPECT_FLOAT_EQ(weightAt(*first, start.x, start.z + 30, 2), 1.0f);
+    EXPECT_FLOAT_EQ(weightAt(*first, start.x + 6, start.z + 30, 0), 1.0f);
+
+    ASSERT_TRUE(first->SetHeights(100, 100, HeightGrid(8, 8, 0.9f)));
+    WeightGrid earth(8, 8, maplayout::kLayers);
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) earth.At(r, c, 1) = 1.0f;
+    ASSERT_TRUE(first->SetAlphamaps(100, 100, earth));
+    SceneManager::LoadScene(kGameScene);
+    engine->Step(1.0 / 60);
+    std::shared_ptr<TerrainData> again = Terrain::ActiveTerrain()->data;
+    ASSERT_NE(again, first);
+    EXPECT_FLOAT_EQ(again->GetHeight(104, 104), MapHeight(104 * step, 104 * step));
+    EXPECT_FLOAT_EQ(again->GetAlphamaps(104, 104, 1, 1).At(0, 0, 1), 0.0f);
+    EXPECT_TRUE(again->TakeDirtyHeights().Empty()) << "a fresh copy has nothing to upload twice";
+}
+
 // The game's own brush on the plain: held in the ground far longer than a scoop takes, the
 // crater is as wide as the bucket, centred under the dig point, and a bucket deep.
 TEST(GameMapTest, ACraterIsTheBucketsWidthAndDepthUnderTheDigPoint) {

@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <cstring>
-#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/render/gl/GL.h"
@@ -348,10 +346,20 @@ void GLRenderer::SetLighting(Program& p, const Mat4& viewProj) {
     gl::Uniform3f(p.U("uCameraPosition"), eye.x, eye.y, eye.z);
     gl::Uniform3f(p.U("uFogColor"), kHorizon.r, kHorizon.g, kHorizon.b);
     gl::Uniform1f(p.U("uFogDensity"), fogDensity_);
+    UploadPointLights(p, nullptr);
+}
+
+int GLRenderer::UploadPointLights(Program& p, const Bounds* within) {
     float pos[4 * SceneView::kMaxPointLights] = {}, col[4 * SceneView::kMaxPointLights] = {};
     int count = 0;
     for (auto& pl : view_.pointLights) {
         if (count == SceneView::kMaxPointLights) break;
+        if (within) {
+            // The nearest point of the box to the light, within its range or not.
+            Vec3 q{std::clamp(pl.position.x, within->min.x, within->max.x), std::clamp(pl.position.y, within->min.y, within->max.y),
+                   std::clamp(pl.position.z, within->min.z, within->max.z)};
+            if ((q - pl.position).SqrLength() >= pl.range * pl.range) continue;
+        }
         float* q = &pos[count * 4];
         q[0] = pl.position.x, q[1] = pl.position.y, q[2] = pl.position.z, q[3] = pl.range;
         float* c = &col[count * 4];
@@ -359,8 +367,11 @@ void GLRenderer::SetLighting(Program& p, const Mat4& viewProj) {
         ++count;
     }
     gl::Uniform1i(p.U("uPointCount"), count);
-    gl::Uniform4fv(p.U("uPointPosition"), SceneView::kMaxPointLights, pos);
-    gl::Uniform4fv(p.U("uPointColor"), SceneView::kMaxPointLights, col);
+    if (count) {
+        gl::Uniform4fv(p.U("uPointPosition"), count, pos);
+        gl::Uniform4fv(p.U("uPointColor"), count, col);
+    }
+    return count;
 }
 
 void GLRenderer::DrawMeshes(const Mat4& viewProj, bool translucent) {
@@ -452,11 +463,10 @@ void GLRenderer::Draw() {
     fogDensity_ = view_.camera.orthographic ? 0.0f : kFogDensity;
     // Near to far, so the depth test spares the pixels behind: the machines, the ground, then the
     // sky on the far plane where nothing else was drawn; see-through surfaces last.
-    static const char* skip = getenv("PG_SKIP") ? getenv("PG_SKIP") : "";
-    if (!strstr(skip, "meshes")) DrawMeshes(viewProj, false);
-    if (!strstr(skip, "terrain")) DrawTerrain(viewProj);
-    if (!view_.camera.orthographic && !strstr(skip, "sky")) DrawSky(viewProj);
-    if (!strstr(skip, "water")) DrawMeshes(viewProj, true);
+    DrawMeshes(viewProj, false);
+    DrawTerrain(viewProj);
+    if (!view_.camera.orthographic) DrawSky(viewProj);
+    DrawMeshes(viewProj, true);
 
     worldSprites_->Clear();
     if (particleHook_) stats_.particles = particleHook_(*worldSprites_, view_.camera);
@@ -470,8 +480,8 @@ void GLRenderer::Draw() {
     const Mat4 screen = Mat4::Ortho(static_cast<float>(width_), static_cast<float>(height_));
     for (size_t i = 0; i < screenFrame_->Count(); ++i) {
         const ScreenFrame::Layer& layer = screenFrame_->At(i);
-        if (!strstr(skip, "ui")) DrawSprites(layer.sprites, screen, false);
-        if (layer.map && !strstr(skip, "map")) DrawMapView(*layer.map);
+        DrawSprites(layer.sprites, screen, false);
+        if (layer.map) DrawMapView(*layer.map);
     }
 
     // Freed meshes (a destroyed object's, a scene's) give their buffers back now and then.

@@ -42,6 +42,9 @@ public:
     bool Init(std::string& error);
 
     const char* Name() const override { return "gl"; }
+    struct Bounds {
+        Vec3 min, max;
+    };
     // The size of the frame to draw, in pixels (the window's drawable size).
     void SetFrameSize(int width, int height);
     int FrameWidth() const { return width_; }
@@ -78,6 +81,8 @@ private:
     };
     bool Compile(Program& p, const char* vs, const char* fs, std::string& error, const char* fsPrefix = nullptr);
     void SetLighting(Program& p, const Mat4& viewProj);
+    // The point lights (those reaching `within`, a world box, when given); returns how many.
+    int UploadPointLights(Program& p, const Bounds* within);
     void DrawTerrain(const Mat4& viewProj);
     void BakeChunk(int ci, int cj, RectInt texels);
     void RebakePaint(RectInt patch);

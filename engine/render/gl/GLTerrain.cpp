@@ -32,7 +32,9 @@ struct GLRenderer::TerrainGpu {
         unsigned colour = 0;  // made when the chunk is first drawn
     };
     std::vector<Chunk> grid;
-    std::unique_ptr<TerrainColourBake> bake;
+    // One bake a mip level, each at its own density: no mipmaps made by the driver, which
+    // would wait for the frame in flight at every chunk.
+    std::vector<std::unique_ptr<TerrainColourBake>> bakes;
     std::string layerKey;
     ~TerrainGpu() {
         if (!gl::Loaded()) return;
@@ -75,6 +77,20 @@ bool OutsideView(const Mat4& mvp, Vec3 lo, Vec3 hi) {
     for (int o : outside)
         if (o == 8) return true;
     return false;
+}
+
+// The world box around a local box under `model`.
+GLRenderer::Bounds WorldBounds(const Mat4& model, Vec3 lo, Vec3 hi) {
+    GLRenderer::Bounds b{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+    for (int k = 0; k < 8; ++k) {
+        Vec3 p{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z};
+        Vec3 w{model.At(0, 0) * p.x + model.At(0, 1) * p.y + model.At(0, 2) * p.z + model.At(0, 3),
+               model.At(1, 0) * p.x + model.At(1, 1) * p.y + model.At(1, 2) * p.z + model.At(1, 3),
+               model.At(2, 0) * p.x + model.At(2, 1) * p.y + model.At(2, 2) * p.z + model.At(2, 3)};
+        b.min = {std::min(b.min.x, w.x), std::min(b.min.y, w.y), std::min(b.min.z, w.z)};
+        b.max = {std::max(b.max.x, w.x), std::max(b.max.y, w.y), std::max(b.max.z, w.z)};
+    }
+    return b;
 }
 
 void BuildChunkVertices(const TerrainData& d, int cells, int ci, int cj, std::vector<float>& v, Vec3& lo, Vec3& hi) {
@@ -162,15 +178,19 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj) {
     // A new look for a layer re-bakes every chunk as it is next drawn.
     std::string key = TerrainColourBake::LayerKey(terrain->layerMaterials);
     const Vec3 origin = terrain->GetTransform().Position();
-    if (!g.bake || key != g.layerKey || g.bake->Layout().originX != origin.x || g.bake->Layout().originZ != origin.z) {
+    if (g.bakes.empty() || key != g.layerKey || g.bakes[0]->Layout().originX != origin.x ||
+        g.bakes[0]->Layout().originZ != origin.z) {
         TerrainBakeLayout layout;
         layout.chunkExtentX = d.Size().x / cells * kChunkCells;
         layout.chunkExtentZ = d.Size().z / cells * kChunkCells;
-        layout.texels = kBakeTexels;
         layout.layerTile = kLayerTile;
         layout.originX = origin.x;
         layout.originZ = origin.z;
-        g.bake = std::make_unique<TerrainColourBake>(layout, terrain->layerMaterials);
+        g.bakes.clear();
+        for (int texels = kBakeTexels; texels >= 1; texels /= 2) {
+            layout.texels = texels;
+            g.bakes.push_back(std::make_unique<TerrainColourBake>(layout, terrain->layerMaterials));
+        }
         g.layerKey = std::move(key);
         for (auto& c : g.grid)
             if (c.colour) gl::DeleteTextures(1, &c.colour), c.colour = 0;
@@ -193,6 +213,9 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj) {
         auto& c = g.grid[k];
         if (OutsideView(mvp, c.min, c.max)) continue;
         if (!c.colour) BakeChunk(k % g.chunks, k / g.chunks, {0, 0, kBakeTexels, kBakeTexels});
+        // Only the lights that reach the chunk: most of the ground is lit by the sun alone.
+        const Bounds world = WorldBounds(model, c.min, c.max);
+        UploadPointLights(terrain_, &world);
         gl::BindTexture(GL_TEXTURE_2D, c.colour);
         gl::BindVertexArray(c.vao);
         gl::DrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -202,28 +225,39 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj) {
     gl::BindVertexArray(0);
 }
 
-// Bakes texels `rect` of chunk (ci, cj) and uploads them, making its image on first use.
+// Bakes texels `rect` (of the full-size image) of chunk (ci, cj) and what they make of every mip
+// level, and uploads them; a chunk's first bake makes its whole image.
 void GLRenderer::BakeChunk(int ci, int cj, RectInt rect) {
     auto& g = *terrainGpu_;
     const TerrainData* d = g.raw;
     auto& c = g.grid[static_cast<size_t>(cj) * g.chunks + ci];
-    if (!c.colour) {
+    const bool fresh = !c.colour;
+    if (fresh) {
         rect = {0, 0, kBakeTexels, kBakeTexels};
         gl::GenTextures(1, &c.colour);
         gl::BindTexture(GL_TEXTURE_2D, c.colour);
-        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kBakeTexels, kBakeTexels, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         // One mip level a sample: the blend between two levels does not show on the ground.
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<int>(g.bakes.size()) - 1);
     }
-    g.bake->Bake(*d, ci, cj, rect, bakeTexels_);
     gl::BindTexture(GL_TEXTURE_2D, c.colour);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexSubImage2D(GL_TEXTURE_2D, 0, rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, bakeTexels_.data());
-    gl::GenerateMipmap(GL_TEXTURE_2D);
-    stats_.terrainTexelsBaked += static_cast<long>(rect.width) * rect.height;
+    for (int level = 0; level < static_cast<int>(g.bakes.size()); ++level) {
+        const int size = kBakeTexels >> level;
+        const int x0 = rect.x >> level, y0 = rect.y >> level;
+        const int x1 = std::min(size, (rect.x + rect.width + (1 << level) - 1) >> level);
+        const int y1 = std::min(size, (rect.y + rect.height + (1 << level) - 1) >> level);
+        const RectInt r{x0, y0, x1 - x0, y1 - y0};
+        g.bakes[level]->Bake(*d, ci, cj, r, bakeTexels_);
+        if (fresh)
+            gl::TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, bakeTexels_.data());
+        else
+            gl::TexSubImage2D(GL_TEXTURE_2D, level, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, bakeTexels_.data());
+        if (level == 0) stats_.terrainTexelsBaked += static_cast<long>(r.width) * r.height;
+    }
 }
 
 // Re-bakes, in the chunks already made, only the texels a paint write can have changed.
@@ -232,7 +266,7 @@ void GLRenderer::RebakePaint(RectInt patch) {
     for (int cj = 0; cj < g.chunks; ++cj)
         for (int ci = 0; ci < g.chunks; ++ci) {
             if (!g.grid[static_cast<size_t>(cj) * g.chunks + ci].colour) continue;
-            RectInt texels = g.bake->TexelsTouched(*g.raw, ci, cj, patch);
+            RectInt texels = g.bakes[0]->TexelsTouched(*g.raw, ci, cj, patch);
             if (!texels.Empty()) BakeChunk(ci, cj, texels);
         }
 }

@@ -11,12 +11,17 @@ uniform mat4 uModel;
 uniform mat4 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform vec4 uUvTransform;  // scale in xy, offset in zw
+uniform vec3 uCameraPosition;
+uniform float uFogDensity;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out float vFog;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    // Per vertex: the fog changes slowly across a triangle, and this spares an exp a pixel.
+    vFog = clamp(1.0 - exp(-uFogDensity * length(world.xyz - uCameraPosition)), 0.0, 1.0);
     vNormal = mat3(uNormalMatrix) * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     gl_Position = uViewProj * world;
@@ -31,9 +36,8 @@ uniform vec3 uAmbient;
 uniform int uPointCount;
 uniform vec4 uPointPosition[8];  // xyz and range
 uniform vec4 uPointColor[8];
-uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
+in float vFog;
 vec3 Shade(vec3 base, vec3 n, vec3 world) {
     // Sky light from above, a little bounce from the ground below.
     float up = n.y * 0.5 + 0.5;
@@ -45,9 +49,7 @@ vec3 Shade(vec3 base, vec3 n, vec3 world) {
         float fall = clamp(1.0 - dist / uPointPosition[i].w, 0.0, 1.0);
         light += uPointColor[i].rgb * fall * fall * (0.35 + 0.65 * max(dot(n, d / max(dist, 0.0001)), 0.0));
     }
-    vec3 c = base * light;
-    float fog = 1.0 - exp(-uFogDensity * length(world - uCameraPosition));
-    return mix(c, uFogColor, clamp(fog, 0.0, 1.0));
+    return mix(base * light, uFogColor, vFog);
 }
 )";
 

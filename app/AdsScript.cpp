@@ -47,7 +47,7 @@ const std::map<std::string, std::function<std::string()>>& Readings() {
         {"analyticsStarts", [] { return std::to_string(Count("start")); }},
         {"analyticsEnds", [] { return std::to_string(Count("end")); }},
         // The rescue offer mutes the sound and a watched video brings it back.
-        {"listenerVolume", [] { return std::to_string(static_cast<int>(AudioListener::volume * 100 + 0.5f)); }},
+        {"listenerVolume", [] { return std::to_string(static_cast<int>(AudioListener::Volume() * 100 + 0.5f)); }},
     };
     return r;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/EnabledList.h"
+#include "engine/core/Engine.h"
 
 namespace pg {
 
@@ -15,10 +16,18 @@ float Sanitise(float v, float lo, float hi, float fallback) {
 }
 }  // namespace
 
-float AudioListener::volume = 1.0f;
-bool AudioListener::pause = false;
+namespace {
+struct ListenerModule : EngineModule {
+    float volume = 1.0f;
+    bool pause = false;
+};
+ListenerModule& Listener() { return Engine::Get().Own<ListenerModule>(); }
+}  // namespace
 
-void AudioListener::SetVolume(float v) { volume = Sanitise(v, 0.0f, 1.0f, volume); }
+float AudioListener::Volume() { return Listener().volume; }
+void AudioListener::SetVolume(float v) { Listener().volume = Sanitise(v, 0.0f, 1.0f, Listener().volume); }
+bool AudioListener::Paused() { return Listener().pause; }
+void AudioListener::SetPaused(bool paused) { Listener().pause = paused; }
 
 void AudioSource::SetVolume(float v) { volume = Sanitise(v, 0.0f, 1.0f, volume); }
 // Negative pitch would play backwards; a mixer treats this range as sane.

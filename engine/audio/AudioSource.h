@@ -64,13 +64,16 @@ private:
     std::vector<OneShot> oneShots_;
 };
 
-// The one listener of a scene; its master volume is process-wide.
+// The one listener of a scene; its master volume and pause are the current engine's.
 class AudioListener : public Component {
     PG_COMPONENT(AudioListener)
 public:
-    static float volume;  // master volume 0..1, process-wide
-    static bool pause;    // pauses every source while set
+    // Master volume 0..1.
+    static float Volume();
     static void SetVolume(float v);
+    // Pauses every source while set.
+    static bool Paused();
+    static void SetPaused(bool paused);
 };
 
 }  // namespace pg

@@ -22,8 +22,8 @@ Mixer::VoiceId AudioBridge::VoiceOf(const AudioSource* source) const {
 }
 
 void AudioBridge::Sync() {
-    mixer_.SetMasterVolume(AudioListener::volume);
-    mixer_.SetAllPaused(AudioListener::pause);
+    mixer_.SetMasterVolume(AudioListener::Volume());
+    mixer_.SetAllPaused(AudioListener::Paused());
 
     std::set<const AudioSource*> seen;
     for (AudioSource* src : AudioSource::All()) {

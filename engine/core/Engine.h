@@ -3,8 +3,9 @@
 // with exact frame times.
 //
 // The engine owns the state of a run: time, the random source, the quit request, the platform,
-// the link opener and, as modules made on first use (Own<T>), the input feed, the virtual axes, the screen size,
-// the physics settings, the tweens, the overlay and the services. Their static accessors
+// the link opener and, as modules made on first use (Own<T>), the input feed, the virtual axes,
+// the screen size, the physics settings, the tweens, the overlay, the listener's volume and the
+// services. Their static accessors
 // (Time::Now, Input::GetKey, Screen::Width...) reach the current engine: the one constructed last,
 // until it is destroyed. A fresh engine therefore starts from a fresh state, whatever ran before.
 //

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -485,6 +486,8 @@ TEST(EngineState, ANewEngineStartsFreshWhateverTheLastOneLeft) {
         Tween::MoveLocal(SceneObject::Find("Mover"), {1, 2, 3}, {});
         Overlay::Label({0, 0, 10, 10}, "left over", {});
         ads::Services::Use(ads::AdsSettings{});
+        AudioListener::SetVolume(0);
+        AudioListener::SetPaused(true);
         ASSERT_TRUE(Input::GetKey(Key::W));
     }
     Engine second;
@@ -503,5 +506,7 @@ TEST(EngineState, ANewEngineStartsFreshWhateverTheLastOneLeft) {
     EXPECT_EQ(Tween::RunningCount(), 0u);
     EXPECT_TRUE(Overlay::Labels().empty());
     EXPECT_FALSE(ads::Services::Exists());
+    EXPECT_EQ(AudioListener::Volume(), 1.0f);
+    EXPECT_FALSE(AudioListener::Paused());
     EXPECT_EQ(Random::Value(), firstDraw) << "the same seed draws the same numbers in every engine";
 }

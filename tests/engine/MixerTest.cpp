@@ -158,14 +158,10 @@ protected:
                                     s.Create("Click")->AddComponent<AudioSource>("click");
                                 }}});
         engine->Start(0);
-        AudioListener::volume = 1.0f;
-        AudioListener::pause = false;
     }
     void TearDown() override {
         engine->Shutdown();
         engine.reset();
-        AudioListener::volume = 1.0f;
-        AudioListener::pause = false;
     }
     AudioSource* Source(const char* name) { return SceneObject::Find(name)->GetComponent<AudioSource>(); }
     float Energy(int frames = 256) {
@@ -212,10 +208,10 @@ TEST_F(AudioBridgeTest, OneShotsListenerVolumeAndPause) {
     EXPECT_TRUE(Source("Click")->PendingOneShots().empty()) << "taken by the mixer";
     EXPECT_GT(Energy(64), 0.0f);
     Source("Engine")->Play();
-    AudioListener::pause = true;
+    AudioListener::SetPaused(true);
     bridge.Sync();
     EXPECT_EQ(Energy(), 0.0f) << "paused by the listener";
-    AudioListener::pause = false;
+    AudioListener::SetPaused(false);
     AudioListener::SetVolume(0.0f);
     bridge.Sync();
     EXPECT_EQ(Energy(), 0.0f) << "master volume 0";

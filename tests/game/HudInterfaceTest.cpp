@@ -83,7 +83,6 @@ protected:
     void TearDown() override {
         engine.reset();
         HudAds::showRewardVideo = nullptr;
-        AudioListener::SetVolume(1);
         // Process-wide choices must not leak into later tests.
         Constants::isSteeringWheel = Constants::isSteerButton = Constants::isSteertilt = false;
     }
@@ -585,7 +584,7 @@ TEST_F(HudTest, TheReviveOfferWatchesOrRefusesWithEitherMachine) {
         ops->Watch();
         EXPECT_EQ(g_heard, c.heard);
         EXPECT_EQ(Shown("revivePanel"), !c.watched);
-        EXPECT_EQ(AudioListener::volume, c.watched ? 1.0f : 0.0f);
+        EXPECT_EQ(AudioListener::Volume(), c.watched ? 1.0f : 0.0f);
         EXPECT_EQ(Time::TimeScale(), 0.5f);
         Time::SetTimeScale(1);
     }
@@ -659,7 +658,7 @@ TEST_F(HudTest, RefusingTheOfferHidesItBeforeTheFailureAndRestoresTheSound) {
     EXPECT_EQ(g_heard, (std::vector<std::string>{"rescue false", "fail"}));
     EXPECT_FALSE(Shown("revivePanel"));
     EXPECT_TRUE(Shown("GameFailDialoge"));
-    EXPECT_EQ(AudioListener::volume, 1.0f);
+    EXPECT_EQ(AudioListener::Volume(), 1.0f);
     EXPECT_EQ(HudAds::interstitialRequests, ads + 1);
     EXPECT_EQ(Time::TimeScale(), 0.0f);  // paused by the level flow
 }
@@ -672,7 +671,7 @@ TEST_F(HudTest, LeavingTheSceneWithTheOfferUpDoesNotLeaveLaterScenesSilent) {
     ops->MainMenu();
     Step();
     EXPECT_EQ(SceneManager::ActiveSceneIndex(), 0);
-    EXPECT_EQ(AudioListener::volume, 1.0f);
+    EXPECT_EQ(AudioListener::Volume(), 1.0f);
 }
 
 TEST_F(HudTest, RateUsAnswersAndRescueFalseOnlyHide) {

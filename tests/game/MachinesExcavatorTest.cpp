@@ -75,10 +75,7 @@ protected:
                                 }}});
         engine->Start(50);
     }
-    void TearDown() override {
-        AudioListener::SetVolume(1);
-        engine.reset();
-    }
+    void TearDown() override { engine.reset(); }
     void Frames(int n) { engine->RunFrames(n, kFrame); }
 
     std::unique_ptr<Engine> engine;
@@ -595,19 +592,19 @@ TEST_F(Zones, WaterFreezesAndMutesAndACheckpointIsWhereTheMachineWasOnEntering) 
     camera->transform.SetPosition({3, 3, 3});
     MoveTo({0, 1.05f, 28});
     EXPECT_TRUE(body->IsKinematic());
-    EXPECT_FLOAT_EQ(AudioListener::volume, 0);
+    EXPECT_FLOAT_EQ(AudioListener::Volume(), 0);
     EXPECT_EQ(hub->rescueOffers, 1);
     MoveTo({0, 1.05f, 20});
     MoveTo({0, 1.05f, 28});
     EXPECT_EQ(hub->rescueOffers, 2);
-    EXPECT_FLOAT_EQ(AudioListener::volume, 0);
+    EXPECT_FLOAT_EQ(AudioListener::Volume(), 0);
 
     EventManager::ReviveEvent2.Raise();
     EXPECT_EQ(machine->transform.LocalPosition(), recorded);
     EXPECT_NEAR(AngleBetween(machine->transform.LocalRotation(), Quat::Identity()), 0, 1e-3f);
     EXPECT_EQ(camera->transform.LocalPosition(), (Vec3{0, 5, -10}));
     EXPECT_FALSE(body->IsKinematic());
-    EXPECT_FLOAT_EQ(AudioListener::volume, 0);  // the interface gives the sound back
+    EXPECT_FLOAT_EQ(AudioListener::Volume(), 0);  // the interface gives the sound back
     AudioListener::SetVolume(1);
 }
 

@@ -50,6 +50,7 @@ Engine& Engine::Get() {
 bool Engine::Exists() { return g_engine != nullptr; }
 
 void Engine::AddModule(EngineModule* module) { modules_.push_back(module); }
+void Engine::RemoveModule(EngineModule* module) { std::erase(modules_, module); }
 
 template <class F>
 void Engine::EachModule(F f) {
@@ -59,7 +60,6 @@ void Engine::EachModule(F f) {
     for (EngineModule* m : snapshot)
         if (std::find(modules_.begin(), modules_.end(), m) != modules_.end()) f(*m);
 }
-void Engine::RemoveModule(EngineModule* module) { std::erase(modules_, module); }
 
 EngineModule& Engine::Adopt(const void* key, std::unique_ptr<EngineModule> module) {
     EngineModule& m = *module;

@@ -10,7 +10,6 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/render/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/render/Particles.h"
 #include "engine/render/UiDraw.h"

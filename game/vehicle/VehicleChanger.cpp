@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
 #include "game/vehicle/CameraDefault.h"
 #include "game/vehicle/CarController.h"
 
@@ -18,7 +19,8 @@ void VehicleChanger::OnFrame() {
         if (auto* car = v->GetComponent<CarController>()) car->SetEnabled(looked);
         if (auto* sound = v->GetComponent<AudioSource>()) sound->mute = !looked;
     }
-    if (Input::GetMouseButtonDown(1) || Input::GetMouseButtonDown(2)) {
+    // A click on the interface (a dialog's dimmer, the advert card) is not a tap on the world.
+    if ((Input::GetMouseButtonDown(1) || Input::GetMouseButtonDown(2)) && !EventSystem::Raycast(Input::MousePosition()).object) {
         Ray ray = cam->ScreenPointToRay(Input::MousePosition());
         if (Physics::Raycast(ray.origin, ray.direction, hit, kInfinity, kDefaultRaycastLayers) && hit.transform &&
             hit.transform->Owner().CompareTag("Vehicle"))

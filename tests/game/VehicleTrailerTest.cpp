@@ -12,6 +12,8 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "game/hud/HudBuild.h"
 #include "game/levelflow/EventManager.h"
 #include "game/scenes/Build.h"
 #include "game/scenes/GameSceneParts.h"
@@ -222,6 +224,17 @@ TEST_F(VehicleChangerTest, SecondaryAndMiddleClicksSwitchThePrimaryDoesNot) {
     EXPECT_TRUE(Muted(a));
     ClickOn(a, 2);
     EXPECT_EQ(orbit->TargetLookAt(), &a->transform);
+}
+
+TEST_F(VehicleChangerTest, AClickOnTheInterfaceDoesNotReachTheMachinesBeneath) {
+    SceneObject* canvas = CreateCanvas(a->GetScene(), "Dialogs", 5);
+    SceneObject* dimmer = hud::FullPanel(a->GetScene(), canvas, "Dimmer", {0, 0, 0, 0.5f}, true);
+    engine->Step(1.0 / 60);
+    ClickOn(b, 1);
+    EXPECT_EQ(orbit->TargetLookAt(), &a->transform) << "the dimmer took the click";
+    dimmer->SetActive(false);
+    ClickOn(b, 1);
+    EXPECT_EQ(orbit->TargetLookAt(), &b->transform);
 }
 
 TEST_F(VehicleChangerTest, ClicksOnGroundOrUntaggedMachinesChangeNothing) {

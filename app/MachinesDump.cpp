@@ -144,11 +144,6 @@ std::optional<double> ReadValue(const std::string& name) {
     return std::nullopt;
 }
 
-std::optional<double> Number(const std::string& text) {
-    double v;
-    if (!ScriptDriver::ParseNumber(text, v)) return std::nullopt;
-    return v;
-}
 
 // A dotted name of one of the sections above, as the right side of a comparison.
 bool IsValueName(const std::string& text) {
@@ -254,13 +249,13 @@ void RegisterMachinesDump() {
              bool known = false;
              for (const char* o : ops) known = known || a[1] == o;
              if (!known) return "unknown comparison " + a[1] + " (use < <= > >= == !=)";
-             if (!Number(a[2]) && !IsValueName(a[2])) return "not a number nor a value name: " + a[2];
+             if (!ScriptDriver::Number(a[2]) && !IsValueName(a[2])) return "not a number nor a value name: " + a[2];
              return "";
          },
          [](ScriptDriver&, const ScriptCommand& c) -> std::string {
              std::optional<double> v = ReadValue(c.args[1]);
              if (!v) return "no value " + c.args[1] + " (is its machine in the scene?)";
-             std::optional<double> want = Number(c.args[3]);
+             std::optional<double> want = ScriptDriver::Number(c.args[3]);
              if (!want) want = ReadValue(c.args[3]);
              if (!want) return "no value " + c.args[3] + " (is its machine in the scene?)";
              if (Compare(*v, c.args[2], *want)) return "";

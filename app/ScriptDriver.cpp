@@ -372,6 +372,12 @@ bool ParseWhole(const std::string& word, T& v, T (*convert)(const char*, char**)
 }  // namespace
 
 bool ScriptDriver::ParseNumber(const std::string& word, double& v) { return ParseWhole(word, v, &std::strtod); }
+
+std::optional<double> ScriptDriver::Number(const std::string& word) {
+    double v = 0;
+    if (!ParseNumber(word, v)) return std::nullopt;
+    return v;
+}
 bool ScriptDriver::ParseNumber(const std::string& word, float& v) { return ParseWhole(word, v, &std::strtof); }
 
 bool ScriptDriver::ParseInt(const std::string& word, int& v) {

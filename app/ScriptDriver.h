@@ -65,6 +65,7 @@ public:
     static bool ParseNumber(const std::string& word, double& v);
     static bool ParseNumber(const std::string& word, float& v);
     static bool ParseInt(const std::string& word, int& v);
+    static std::optional<double> Number(const std::string& word);
 
     // A root name, or a path from a root: names or child indices separated by '/'
     // ("VehicleManager/1/campos"). Inactive objects are found too.

@@ -32,11 +32,6 @@ std::optional<double> Field(const CarController& c, const std::string& key) {
     return std::nullopt;
 }
 
-std::optional<double> Number(const std::string& s) {
-    double v = 0;
-    if (ScriptDriver::ParseNumber(s, v)) return v;
-    return std::nullopt;
-}
 }  // namespace
 
 void RegisterVehicleDump() {
@@ -48,14 +43,14 @@ void RegisterVehicleDump() {
              if (a.size() != 3) return "usage: expect vehicle KEY MIN MAX";
              CarController probe;
              if (!Field(probe, a[0])) return "unknown vehicle key " + a[0];
-             if (!Number(a[1]) || !Number(a[2])) return "expect vehicle: MIN and MAX must be numbers";
+             if (!ScriptDriver::Number(a[1]) || !ScriptDriver::Number(a[2])) return "expect vehicle: MIN and MAX must be numbers";
              return "";
          },
          [](ScriptDriver&, const ScriptCommand& c) -> std::string {
              CarController* car = DrivenCar();
              if (!car) return "no driven wheeled machine";
              double v = *Field(*car, c.args[1]);
-             double lo = *Number(c.args[2]), hi = *Number(c.args[3]);
+             double lo = *ScriptDriver::Number(c.args[2]), hi = *ScriptDriver::Number(c.args[3]);
              if (v < lo || v > hi)
                  return "vehicle " + c.args[1] + " is " + std::to_string(v) + ", expected " + c.args[2] + " to " + c.args[3];
              return "";

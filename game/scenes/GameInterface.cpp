@@ -168,8 +168,11 @@ void BuildGameInterface(Scene& s) {
     tools->SetActive(false);
 
     // Gauges: a round rev dial on the left (its scale sweeps 270 degrees clockwise from the lower
-    // left, as the needle does), the speed on the right.
-    SceneObject* gauges = CreateUiObject(s, main, "Gauges", kTopCentre, kTopCentre, {0, -10}, {300, 130});
+    // left, as the needle does), the speed on the right. At the bottom between the steering and
+    // the pedals: the top middle stays open for the goals' beams far ahead. The tracks have no
+    // speed, gear or revs to show, so the gauges are the truck's only.
+    SceneObject* gauges = CreateUiObject(s, main, "Gauges", kBottomCentre, kBottomCentre, {0, 10}, {300, 130});
+    truckOnly.push_back(gauges);
     auto* gui = gauges->AddComponent<GUIController>();
     {
         Panel(s, gauges, "Backing", kCentre, kCentre, {0, 0}, {300, 130}, {0.05f, 0.05f, 0.08f, 0.7f}, "rounded")
@@ -199,19 +202,20 @@ void BuildGameInterface(Scene& s) {
                                    palette::kButtonDark);
             return &b->Owner();
         };
+        // The drive aids in a column under the axle buttons, clear of the steering below them.
         SceneObject* G2 = gauges;
-        gui->absToggle = &ClickButton(s, main, G2, "GUIController", "ToggleAbs", 0, "ToggleAbs", "ABS", kTopCentre, kTopCentre,
-                                      {-120, -150}, {110, 46}, palette::kButtonDark)
+        gui->absToggle = &ClickButton(s, main, G2, "GUIController", "ToggleAbs", 0, "ToggleAbs", "ABS", kBottomLeft, kBottomLeft,
+                                      {45, 388}, {110, 46}, palette::kButtonDark)
                               ->Owner();
-        gui->awdToggle = &ClickButton(s, main, G2, "GUIController", "ToggleAwd", 0, "ToggleAwd", "AWD", kTopCentre, kTopCentre,
-                                      {0, -150}, {110, 46}, palette::kButtonDark)
+        gui->awdToggle = &ClickButton(s, main, G2, "GUIController", "ToggleAwd", 0, "ToggleAwd", "AWD", kBottomLeft, kBottomLeft,
+                                      {45, 334}, {110, 46}, palette::kButtonDark)
                               ->Owner();
         gui->toggleOnColor = palette::kGood;
         gui->toggleOffColor = palette::kButtonDark;
         truckOnly.push_back(gui->absToggle);
         truckOnly.push_back(gui->awdToggle);
-        ClickButton(s, main, G2, "GUIController", "levelReset", {}, "levelReset", "RESET", kTopCentre, kTopCentre,
-                    {120, -150}, {110, 46}, palette::kButtonDark);
+        ClickButton(s, main, G2, "GUIController", "levelReset", {}, "levelReset", "RESET", kBottomLeft, kBottomLeft,
+                    {45, 280}, {110, 46}, palette::kButtonDark);
     }
 
     // ---- dialogs ----

@@ -360,14 +360,15 @@ ScriptDriver::ScriptDriver(Engine& engine, std::ostream& out, std::ostream& err)
 
 namespace {
 // strtod or strtof over the whole word: a value the type cannot hold (1e39 or 1e-50 for a float)
-// is no number here.
+// is no number here. A subnormal (1e-40 for a float) is held, though the C library reports it as
+// a range error too.
 template <typename T>
 bool ParseWhole(const std::string& word, T& v, T (*convert)(const char*, char**)) {
     if (word.empty() || std::isspace(static_cast<unsigned char>(word[0]))) return false;
     char* end = nullptr;
     errno = 0;
     v = convert(word.c_str(), &end);
-    return end == word.c_str() + word.size() && errno != ERANGE && std::isfinite(v);
+    return end == word.c_str() + word.size() && std::isfinite(v) && (errno != ERANGE || v != 0);
 }
 }  // namespace
 

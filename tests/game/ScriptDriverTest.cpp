@@ -62,6 +62,10 @@ TEST(ScriptParse, NumbersAreWholeFiniteWords) {
     EXPECT_FALSE(ScriptDriver::ParseNumber("1e40", f)) << "too large for a float";
     EXPECT_TRUE(ScriptDriver::ParseNumber("1e-50", d));
     EXPECT_FALSE(ScriptDriver::ParseNumber("1e-50", f)) << "too small for a float";
+    EXPECT_TRUE(ScriptDriver::ParseNumber("1e-40", f)) << "a subnormal float is held";
+    EXPECT_GT(f, 0.0f);
+    EXPECT_TRUE(ScriptDriver::ParseNumber("-4e-320", d)) << "a subnormal double is held";
+    EXPECT_LT(d, 0.0);
     for (const char* bad : {"", "1.5", "1e3", "2147483648", "99999999999", " 1", "0x10"})
         EXPECT_FALSE(ScriptDriver::ParseInt(bad, i)) << bad;
 }

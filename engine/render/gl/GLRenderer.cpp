@@ -17,9 +17,11 @@ void UploadInterleavedMesh(unsigned vao, unsigned vbo, unsigned ebo, const std::
     gl::BindVertexArray(vao);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), vertexUsage);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
-                   GL_STATIC_DRAW);
+    if (ebo) {
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                       GL_STATIC_DRAW);
+    }
     const int stride = 8 * sizeof(float);
     gl::EnableVertexAttribArray(0);
     gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
@@ -464,7 +466,7 @@ void GLRenderer::Draw() {
     // Near to far, so the depth test spares the pixels behind: the machines, the ground, then the
     // sky on the far plane where nothing else was drawn; see-through surfaces last.
     DrawMeshes(viewProj, false);
-    DrawTerrain(viewProj);
+    DrawTerrain(viewProj, static_cast<float>(height_));
     if (!view_.camera.orthographic) DrawSky(viewProj);
     DrawMeshes(viewProj, true);
 
@@ -521,7 +523,7 @@ void GLRenderer::DrawMapView(const MapView& m) {
     // Map units run -1..1 across each side of the rectangle, so the view is square.
     const Mat4 vp = m.camera.Projection(1.0f) * m.camera.ViewMatrix();
     DrawMeshes(vp, false);
-    DrawTerrain(vp);
+    DrawTerrain(vp, m.height);
     DrawMeshes(vp, true);
     gl::Disable(GL_SCISSOR_TEST);
     DrawMarkers(m.markers, m.x, m.y, m.width, m.height, 1.0f);

@@ -22,13 +22,15 @@ struct RenderStats {
     int particles = 0;
     int terrainChunksUploaded = 0;  // this frame
     long terrainTexelsBaked = 0;    // this frame, of the chunks' colour images
+    int terrainChunksDrawn = 0;     // this frame, those in view
+    int terrainChunksCoarse = 0;    // of those, drawn with fewer triangles than the full grid
 };
 
 class SpriteBatch;
 struct TextureImage;
 
 // Fills a vertex array with interleaved position, normal and uv (8 floats a vertex) and its
-// indices; leaves the vertex array bound.
+// indices (none when `ebo` is 0); leaves the vertex array bound.
 void UploadInterleavedMesh(unsigned vao, unsigned vbo, unsigned ebo, const std::vector<float>& vertices,
                            const std::vector<uint32_t>& indices, unsigned vertexUsage);
 
@@ -83,7 +85,8 @@ private:
     void SetLighting(Program& p, const Mat4& viewProj);
     // The point lights (those reaching `within`, a world box, when given); returns how many.
     int UploadPointLights(Program& p, const Bounds* within);
-    void DrawTerrain(const Mat4& viewProj);
+    // `frameHeight`: the pixels the view spans top to bottom, for the far chunks' coarser levels.
+    void DrawTerrain(const Mat4& viewProj, float frameHeight);
     void BakeChunk(int ci, int cj, RectInt texels);
     void RebakePaint(RectInt patch);
     bool EnsureTarget(std::string& error);

@@ -159,8 +159,11 @@ void BuildGameInterface(Scene& s) {
     tools->SetActive(false);
 
     // Gauges: a round rev dial on the left (its scale sweeps 270 degrees clockwise from the lower
-    // left, as the needle does), the speed on the right.
-    SceneObject* gauges = CreateUiObject(s, main, "Gauges", kTopCentre, kTopCentre, {0, -10}, {300, 130});
+    // left, as the needle does), the speed on the right. At the bottom between the steering and
+    // the pedals: the top middle stays open for the goals' beams far ahead. The tracks have no
+    // speed, gear or revs to show, so the gauges are the truck's only.
+    SceneObject* gauges = CreateUiObject(s, main, "Gauges", kBottomCentre, kBottomCentre, {0, 10}, {300, 130});
+    truckOnly.push_back(gauges);
     auto* gui = gauges->AddComponent<GUIController>();
     {
         Panel(s, gauges, {.name = "Backing", .size = {300, 130}, .color = {0.05f, 0.05f, 0.08f, 0.7f},
@@ -191,20 +194,21 @@ void BuildGameInterface(Scene& s) {
                                                 .size = {110, 28}, .label = "Axle", .color = palette::kButtonDark});
             return &b->Owner();
         };
-        // The drive toggles and the reset, in a row under the gauges.
-        auto rowButton = [&](const std::string& op, OpArg arg, const std::string& label, float x) {
-            return &MakeButton(s, main, {.name = op, .anchor = kTopCentre, .pos = {x, -150}, .size = {110, 46},
+        // The drive aids and the reset in a column under the axle buttons, clear of the steering
+        // below them.
+        auto columnButton = [&](const std::string& op, OpArg arg, const std::string& label, float y) {
+            return &MakeButton(s, main, {.name = op, .anchor = kBottomLeft, .pos = {45, y}, .size = {110, 46},
                                          .label = label, .color = palette::kButtonDark,
                                          .click = {gauges, "GUIController", op, arg}})
                         ->Owner();
         };
-        gui->absToggle = rowButton("ToggleAbs", 0, "ABS", -120);
-        gui->awdToggle = rowButton("ToggleAwd", 0, "AWD", 0);
+        gui->absToggle = columnButton("ToggleAbs", 0, "ABS", 388);
+        gui->awdToggle = columnButton("ToggleAwd", 0, "AWD", 334);
         gui->toggleOnColor = palette::kGood;
         gui->toggleOffColor = palette::kButtonDark;
         truckOnly.push_back(gui->absToggle);
         truckOnly.push_back(gui->awdToggle);
-        rowButton("levelReset", {}, "RESET", 120);
+        columnButton("levelReset", {}, "RESET", 280);
     }
 
     // ---- dialogs ----

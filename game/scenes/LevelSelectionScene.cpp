@@ -65,7 +65,8 @@ void BuildLevelSelection(Scene& s) {
         lock->Owner().SetActive(false);
     }
 
-    Button* back = MakeButton(s, screen, {.name = "BackClicked", .pos = {-520, 300}, .size = {180, 64},
+    // Held to the top left corner, so it stays on screen whatever the window's shape.
+    Button* back = MakeButton(s, screen, {.name = "BackClicked", .anchor = kTopLeft, .pos = {30, -28}, .size = {180, 64},
                                           .label = "BACK", .color = palette::kButtonDark});
     Connect(back->onClick, {screen, kLevels, "BackClicked", &back->Owner()});
 

@@ -57,7 +57,9 @@ SwitchRow MakeSwitch(Scene& s, SceneObject* panel, SceneObject* menu, const Swit
 }
 
 void BuildStore(Scene& s, SceneObject* canvas, SceneObject* menuRoot) {
-    Button* open = MakeButton(s, menuRoot, {.name = "StoreBtn", .pos = {-540, 300}, .size = {180, 64}, .label = "CASH"});
+    // Held to the top left corner, so it stays on screen whatever the window's shape.
+    Button* open = MakeButton(s, menuRoot, {.name = "StoreBtn", .anchor = kTopLeft, .pos = {10, -28}, .size = {180, 64},
+                                            .label = "CASH"});
     Dialog window = MakeDialog(s, canvas, {.name = "StoreWindow", .title = "STORE", .boxSize = {760, 460}});
     Label(s, window.box, {.name = "CashLabel", .pos = {-90, 110}, .size = {160, 50}, .text = "Cash:", .fontSize = 30});
     Text* cashText = Label(s, window.box, {.name = "CashText", .pos = {80, 110}, .size = {220, 50},
@@ -125,7 +127,7 @@ void BuildMainMenu(Scene& s) {
 
     MakeButton(s, menu, {.name = "OpenOtherLink", .pos = {0, -260}, .size = {240, 72}, .label = "GAME PAGE",
                          .color = palette::kButtonDark, .click = {menu, kMenu, "OpenOtherLink", GamePageLink()}});
-    MakeButton(s, menu, {.name = "ExitBtn", .pos = {540, 300}, .size = {160, 64}, .label = "QUIT",
+    MakeButton(s, menu, {.name = "ExitBtn", .anchor = kTopRight, .pos = {-20, -28}, .size = {160, 64}, .label = "QUIT",
                          .color = palette::kButtonDark, .click = {menu, kMenu, "ExitBtn"}});
 
     BuildStore(s, canvas, menu);

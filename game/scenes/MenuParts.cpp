@@ -31,7 +31,8 @@ std::shared_ptr<const AnimatorController> ScreenController(const std::string& na
 }
 
 LoadingPanel MakeLoadingPanel(Scene& scene, SceneObject* canvas) {
-    SceneObject* panel = FullPanel(scene, canvas, "loading", Color{0.05f, 0.06f, 0.08f, 0.97f}, true);
+    // Opaque: nothing beneath it is drawn while the game scene loads.
+    SceneObject* panel = FullPanel(scene, canvas, "loading", Color{0.05f, 0.06f, 0.08f, 1.0f}, true);
     Label(scene, panel,
           {.name = "Title", .pos = {0, 60}, .size = {600, 60}, .text = "LOADING...", .fontSize = 40});
     SceneObject* sliderObj =

@@ -19,6 +19,7 @@
 #include "engine/render/Png.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "game/vehicle/Gauges.h"
 #include "game/machines/Digg.h"
@@ -214,6 +215,46 @@ protected:
         EXPECT_GT(groundHits, static_cast<int>(ground.size() * 8 / 10)) << "ground below";
     }
 
+    // Every control of the three menus lies inside the window, and the corner buttons are drawn
+    // where their rectangles say.
+    void MenusInsideTheWindow() {
+        struct Case {
+            int scene, frames;
+            std::vector<const char*> corners;
+        };
+        const std::vector<Case> cases = {{kMainMenuScene, 200, {"StoreBtn", "ExitBtn"}},  // past the splash
+                                         {kModeSelectionScene, 60, {"Back", "OpenOtherLink"}},
+                                         {kLevelSelectionScene, 60, {"BackClicked"}}};
+        const float w = static_cast<float>(WindowWidth()), h = static_cast<float>(WindowHeight());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.scene);
+            if (c.scene != cases.front().scene) {
+                TearDown();
+                SetUp();
+            }
+            engine_->Start(c.scene);
+            Frames(c.frames);
+            RgbaImage img = Shoot("menu_inside_" + std::to_string(c.scene) + "_" + std::to_string(WindowWidth()) + "x" +
+                                  std::to_string(WindowHeight()));
+            int buttons = 0;
+            std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+                if (!o.ActiveInHierarchy()) return;
+                if (o.GetComponent<Button>()) {
+                    ++buttons;
+                    Rect r = RectOf(&o)->ScreenRect();
+                    EXPECT_GE(r.x, 0) << o.Name();
+                    EXPECT_GE(r.y, 0) << o.Name();
+                    EXPECT_LE(r.x + r.width, w) << o.Name();
+                    EXPECT_LE(r.y + r.height, h) << o.Name();
+                }
+                for (Transform* ch : o.transform.Children()) walk(ch->Owner());
+            };
+            for (Canvas* canvas : Canvas::Active()) walk(canvas->Owner());
+            EXPECT_GE(buttons, 3);
+            for (const char* name : c.corners) ExpectDrawnInRect(img, name, {{0.06f, 0.5f}, {0.94f, 0.5f}});
+        }
+    }
+
     std::string name_;
     fs::path dataDir_;
     std::unique_ptr<Engine> engine_;
@@ -325,6 +366,17 @@ protected:
     int WindowWidth() const override { return 800; }
     int WindowHeight() const override { return 600; }
 };
+
+// A wide phone's shape (20:9), lower than the interface's 16:9.
+class RenderScenesWide : public RenderScenes {
+protected:
+    int WindowWidth() const override { return 1280; }
+    int WindowHeight() const override { return 576; }
+};
+
+// The menus at either shape: no control hangs off an edge, the corner buttons included.
+TEST_F(RenderScenesFourByThree, TheMenusKeepEveryControlInsideTheWindow) { MenusInsideTheWindow(); }
+TEST_F(RenderScenesWide, TheMenusKeepEveryControlInsideTheWindow) { MenusInsideTheWindow(); }
 
 TEST_F(RenderScenesFourByThree, TheToolHelpShowsItsCloseOverTheMiniMap) {
     PlayLevel(2, {"ObjectiveOk", "SwitchSteer2", "SwitchControls"});  // with the mini-map, where the close sits

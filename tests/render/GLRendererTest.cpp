@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Desktop.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/Png.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/ui/Canvas.h"
@@ -170,6 +171,30 @@ TEST_F(GLRendererFixture, ATerrainEditUploadsOnlyTheChunksItTouches) {
     const long baked = desktop->Renderer().Stats().terrainTexelsBaked;
     EXPECT_GT(baked, 0);
     EXPECT_LT(baked, 128 * 128 / 4);
+}
+
+// Two white boxes, a green point light before the left one only, and a third box behind the
+// camera: the light shows on the box it reaches and not on the other, and the box out of view is
+// left out.
+TEST_F(GLRendererFixture, APointLightShowsOnlyOnWhatItReachesAndUnseenMeshesAreLeftOut) {
+    Open([&](Scene& s) {
+        AddCamera(s);
+        for (float x : {-3.0f, 3.0f}) {
+            SceneObject* box = s.Create("Box");
+            box->transform.SetPosition({x, 0, 8});
+            box->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), MakeMaterial("White", {0.6f, 0.6f, 0.6f}));
+        }
+        SceneObject* behind = s.Create("Behind");
+        behind->transform.SetPosition({0, 0, -8});
+        behind->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), MakeMaterial("White", {0.6f, 0.6f, 0.6f}));
+        s.Create("Lamp")->AddComponent<Light>(LightType::Point, Color{0, 1, 0, 1}, 2.0f, 3.0f)->GetTransform().SetPosition({-3, 0, 5.5f});
+    });
+    engine->RunFrames(2);
+    auto left = Pixel(93, 90), right = Pixel(227, 90);
+    EXPECT_GT(left[1], left[0] + 40) << "green light on the left box";
+    EXPECT_LT(std::abs(right[1] - right[0]), 10) << "none on the right one";
+    EXPECT_EQ(desktop->Renderer().Stats().meshesCulled, 1) << "the box behind the camera";
+    EXPECT_EQ(desktop->Renderer().Stats().drawCalls, 3) << "two boxes and the sky";
 }
 
 // Rolling ground seen from above at a slant, the whole frame ground: near chunks are drawn in

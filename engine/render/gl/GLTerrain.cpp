@@ -9,6 +9,7 @@
 #include "engine/render/gl/GL.h"
 #include "engine/render/TerrainBake.h"
 #include "engine/render/TerrainLod.h"
+#include "engine/render/ViewCulling.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/terrain/Terrain.h"
 
@@ -33,7 +34,7 @@ struct GLRenderer::TerrainGpu {
     int chunks = 0;  // chunks along a side
     struct Chunk {
         unsigned vao = 0, vbo = 0;
-        Vec3 min, max;  // local bounds, for culling
+        Box bounds;     // local, for culling
         unsigned colour = 0;  // made when the chunk is first drawn
         int n = 0, m = 0;     // cells along x and z
         std::array<float, terrain_lod::kLevels> errors{};
@@ -83,47 +84,6 @@ float VertexHeight(const TerrainData& d, int i, int j) {
     int res = d.HeightmapResolution();
     int c = std::clamp(i * kStep, 0, res - 1), r = std::clamp(j * kStep, 0, res - 1);
     return d.HeightArray()[static_cast<size_t>(r) * res + c] * d.Size().y;
-}
-
-// True when the box lies wholly outside one plane of the view volume.
-bool OutsideView(const Mat4& mvp, Vec3 lo, Vec3 hi) {
-    int outside[6] = {};
-    for (int k = 0; k < 8; ++k) {
-        Vec3 p{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z};
-        float x = mvp.At(0, 0) * p.x + mvp.At(0, 1) * p.y + mvp.At(0, 2) * p.z + mvp.At(0, 3);
-        float y = mvp.At(1, 0) * p.x + mvp.At(1, 1) * p.y + mvp.At(1, 2) * p.z + mvp.At(1, 3);
-        float z = mvp.At(2, 0) * p.x + mvp.At(2, 1) * p.y + mvp.At(2, 2) * p.z + mvp.At(2, 3);
-        float w = mvp.At(3, 0) * p.x + mvp.At(3, 1) * p.y + mvp.At(3, 2) * p.z + mvp.At(3, 3);
-        outside[0] += x < -w;
-        outside[1] += x > w;
-        outside[2] += y < -w;
-        outside[3] += y > w;
-        outside[4] += z < -w;
-        outside[5] += z > w;
-    }
-    for (int o : outside)
-        if (o == 8) return true;
-    return false;
-}
-
-// The world box around a local box under `model`.
-GLRenderer::Bounds WorldBounds(const Mat4& model, Vec3 lo, Vec3 hi) {
-    GLRenderer::Bounds b{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
-    for (int k = 0; k < 8; ++k) {
-        Vec3 p{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z};
-        Vec3 w{model.At(0, 0) * p.x + model.At(0, 1) * p.y + model.At(0, 2) * p.z + model.At(0, 3),
-               model.At(1, 0) * p.x + model.At(1, 1) * p.y + model.At(1, 2) * p.z + model.At(1, 3),
-               model.At(2, 0) * p.x + model.At(2, 1) * p.y + model.At(2, 2) * p.z + model.At(2, 3)};
-        b.min = {std::min(b.min.x, w.x), std::min(b.min.y, w.y), std::min(b.min.z, w.z)};
-        b.max = {std::max(b.max.x, w.x), std::max(b.max.y, w.y), std::max(b.max.z, w.z)};
-    }
-    return b;
-}
-
-// The nearest distance from `p` to the box.
-float Distance(Vec3 p, const GLRenderer::Bounds& b) {
-    Vec3 q{std::clamp(p.x, b.min.x, b.max.x), std::clamp(p.y, b.min.y, b.max.y), std::clamp(p.z, b.min.z, b.max.z)};
-    return (q - p).Length();
 }
 
 // Each level's error, from the heights of the chunk's vertices.
@@ -181,7 +141,7 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
             for (int ci = 0; ci < g.chunks; ++ci) {
                 auto& c = g.grid[static_cast<size_t>(cj) * g.chunks + ci];
                 const int n = std::min(kChunkCells, cells - ci * kChunkCells), m = std::min(kChunkCells, cells - cj * kChunkCells);
-                BuildChunkVertices(d, cells, ci, cj, v, c.min, c.max);
+                BuildChunkVertices(d, cells, ci, cj, v, c.bounds.min, c.bounds.max);
                 c.n = n, c.m = m;
                 c.errors = ChunkErrors(v, n, m);
                 gl::GenVertexArrays(1, &c.vao);
@@ -204,7 +164,7 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
         for (int cj = j0 / kChunkCells; cj <= std::min(g.chunks - 1, j1 / kChunkCells); ++cj)
             for (int ci = i0 / kChunkCells; ci <= std::min(g.chunks - 1, i1 / kChunkCells); ++ci) {
                 auto& c = g.grid[static_cast<size_t>(cj) * g.chunks + ci];
-                BuildChunkVertices(d, cells, ci, cj, v, c.min, c.max);
+                BuildChunkVertices(d, cells, ci, cj, v, c.bounds.min, c.bounds.max);
                 c.errors = ChunkErrors(v, c.n, c.m);
                 gl::BindBuffer(GL_ARRAY_BUFFER, c.vbo);
                 gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data());
@@ -234,45 +194,60 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
     RectInt paint = d.TakeDirtyAlphamaps();
     if (!paint.Empty()) RebakePaint(paint);
 
-    gl::Enable(GL_DEPTH_TEST);
-    gl::DepthFunc(GL_LEQUAL);
-    gl::Disable(GL_CULL_FACE);
-    SetLighting(terrain_, viewProj);
     const Mat4 model = WorldMatrix(terrain->GetTransform());
-    gl::UniformMatrix4fv(terrain_.U("uModel"), 1, GL_FALSE, model.m);
-    gl::UniformMatrix4fv(terrain_.U("uNormalMatrix"), 1, GL_FALSE, Mat4::Rotation(terrain->GetTransform().Rotation()).m);
-    gl::Uniform4f(terrain_.U("uUvTransform"), 1, 1, 0, 0);
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::Uniform1i(terrain_.U("uColour"), 0);
     const Mat4 mvp = viewProj * model;
     // Every chunk's level first: a chunk's edges follow its neighbours', seen or not.
     for (auto& c : g.grid) {
-        const float ppm = terrain_lod::PixelsPerMetre(view_.camera, frameHeight, Distance(view_.camera.position, WorldBounds(model, c.min, c.max)));
+        const float ppm = terrain_lod::PixelsPerMetre(view_.camera, frameHeight, DistanceTo(WorldBox(model, c.bounds), view_.camera.position));
         c.level = terrain_lod::ChooseLevel(c.errors, ppm, kLodPixels);
     }
+    // The chunks in view, those that only the sun lights first: their shader has no point lights
+    // to loop over, which is most of the ground's cost a pixel.
+    std::vector<int> sunlit, lit;
+    for (int k = 0; k < static_cast<int>(g.grid.size()); ++k) {
+        auto& c = g.grid[k];
+        if (OutsideView(mvp, c.bounds)) continue;
+        if (!c.colour) BakeChunk(k % g.chunks, k / g.chunks, {0, 0, kBakeTexels, kBakeTexels});
+        const Box world = WorldBox(model, c.bounds);
+        const bool reached = std::any_of(view_.pointLights.begin(), view_.pointLights.end(),
+                                         [&](const PointLightView& l) { return LightReaches(l, world); });
+        (reached ? lit : sunlit).push_back(k);
+    }
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::Disable(GL_CULL_FACE);
+    gl::ActiveTexture(GL_TEXTURE0);
     auto levelAt = [&g](int ci, int cj, int own) {
         if (ci < 0 || cj < 0 || ci >= g.chunks || cj >= g.chunks) return own;
         return std::min(own, g.grid[static_cast<size_t>(cj) * g.chunks + ci].level);
     };
-    for (int k = 0; k < static_cast<int>(g.grid.size()); ++k) {
-        auto& c = g.grid[k];
-        if (OutsideView(mvp, c.min, c.max)) continue;
-        const int ci = k % g.chunks, cj = k / g.chunks;
-        if (!c.colour) BakeChunk(ci, cj, {0, 0, kBakeTexels, kBakeTexels});
-        // Only the lights that reach the chunk: most of the ground is lit by the sun alone.
-        const Bounds world = WorldBounds(model, c.min, c.max);
-        UploadPointLights(terrain_, &world);
-        gl::BindTexture(GL_TEXTURE_2D, c.colour);
-        gl::BindVertexArray(c.vao);
-        const std::array<int, 4> edges{levelAt(ci, cj - 1, c.level), levelAt(ci + 1, cj, c.level), levelAt(ci, cj + 1, c.level),
-                                       levelAt(ci - 1, cj, c.level)};
-        const auto& indices = g.For(c, edges);
-        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.ebo);
-        gl::DrawElements(GL_TRIANGLES, indices.count, GL_UNSIGNED_INT, nullptr);
-        stats_.drawCalls++;
-        stats_.triangles += indices.count / 3;
-        stats_.terrainChunksDrawn++;
-        stats_.terrainChunksCoarse += c.level > 0;
+    for (const auto& [program, chunks] : {std::pair<Program*, const std::vector<int>*>{&terrainSun_, &sunlit}, {&terrain_, &lit}}) {
+        if (chunks->empty()) continue;
+        Program& p = *program;
+        SetLighting(p, viewProj);
+        gl::UniformMatrix4fv(p.U("uModel"), 1, GL_FALSE, model.m);
+        gl::UniformMatrix4fv(p.U("uNormalMatrix"), 1, GL_FALSE, Mat4::Rotation(terrain->GetTransform().Rotation()).m);
+        gl::Uniform4f(p.U("uUvTransform"), 1, 1, 0, 0);
+        gl::Uniform1i(p.U("uColour"), 0);
+        for (int k : *chunks) {
+            auto& c = g.grid[k];
+            const int ci = k % g.chunks, cj = k / g.chunks;
+            if (&p == &terrain_) {
+                const Box world = WorldBox(model, c.bounds);
+                UploadPointLights(p, &world);
+            }
+            gl::BindTexture(GL_TEXTURE_2D, c.colour);
+            gl::BindVertexArray(c.vao);
+            const std::array<int, 4> edges{levelAt(ci, cj - 1, c.level), levelAt(ci + 1, cj, c.level),
+                                           levelAt(ci, cj + 1, c.level), levelAt(ci - 1, cj, c.level)};
+            const auto& indices = g.For(c, edges);
+            gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.ebo);
+            gl::DrawElements(GL_TRIANGLES, indices.count, GL_UNSIGNED_INT, nullptr);
+            stats_.drawCalls++;
+            stats_.triangles += indices.count / 3;
+            stats_.terrainChunksDrawn++;
+            stats_.terrainChunksCoarse += c.level > 0;
+        }
     }
     gl::BindVertexArray(0);
 }

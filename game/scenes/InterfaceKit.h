@@ -16,6 +16,8 @@ namespace pg::kit {
 namespace palette {
 constexpr Color kBackdrop{0.12f, 0.14f, 0.18f, 1};  // behind the menus
 constexpr Color kPanel{0.08f, 0.10f, 0.14f, 0.92f};
+// The menus' dialog boxes: behind them lie the menu's own words, which must not show through.
+constexpr Color kSolidPanel{0.08f, 0.10f, 0.14f, 1};
 constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kButton{0.95f, 0.72f, 0.10f, 1};
 constexpr Color kButtonDark{0.22f, 0.25f, 0.30f, 0.9f};
@@ -88,6 +90,7 @@ struct DialogDesc {
     std::string name;
     std::string title;
     Vec2 boxSize{640, 400};
+    Color boxColor = palette::kPanel;
 };
 struct Dialog {
     SceneObject* root = nullptr;

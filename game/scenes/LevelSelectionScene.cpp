@@ -38,7 +38,8 @@ void BuildLevelSelection(Scene& s) {
     }
 
     // The lock dialog; the overlays' own binding shows it.
-    Dialog lockDialog = MakeDialog(s, canvas, {.name = "lockDialog", .boxSize = {560, 300}});
+    Dialog lockDialog =
+        MakeDialog(s, canvas, {.name = "lockDialog", .boxSize = {560, 300}, .boxColor = palette::kSolidPanel});
     Label(s, lockDialog.box, {.name = "Message", .pos = {0, 80}, .size = {520, 60}, .text = "LEVEL LOCKED",
                               .fontSize = 38});
     Label(s, lockDialog.box, {.name = "Hint", .pos = {0, 20}, .size = {520, 40},

@@ -299,6 +299,48 @@ TEST_F(RenderScenes, LevelGridWithItsLocks) {
     }
 }
 
+// A menu's dialog box hides the menu beneath it: inside the box the picture is the same with the
+// menu's screen hidden, so no ghost of its words and buttons shows through.
+TEST_F(RenderScenes, AMenusDialogBoxHidesTheMenuBeneathIt) {
+    struct Case {
+        int scene, frames;
+        const char *screen, *opener;
+    };
+    for (Case c : {Case{kMainMenuScene, 200, "MainMenu", "ExitBtn"},
+                   Case{kLevelSelectionScene, 60, "LevelSelection", "LockClicked3"}}) {
+        SCOPED_TRACE(c.opener);
+        if (c.scene != kMainMenuScene) {
+            TearDown();
+            SetUp();
+        }
+        Prefs::SetInt("unlocklevelno", 1);
+        engine_->Start(c.scene);
+        Frames(c.frames);
+        Click(c.opener);
+        Frames(5);
+        SceneObject* box = Find("Box");
+        SceneObject* screen = Find(c.screen);
+        ASSERT_TRUE(box && screen);
+        RgbaImage with = Shoot(std::string("menu_dialog_over_") + c.screen);
+        screen->SetActive(false);
+        Frames(1);
+        RgbaImage without = Shoot(std::string("menu_dialog_over_") + c.screen + "_hidden");
+        screen->SetActive(true);
+        // Clear of the rounded corners, whose edges blend with what lies beneath.
+        Rect r = RectOf(box)->ScreenRect();
+        const float inset = std::min(r.width, r.height) * 0.2f;
+        int looked = 0, differ = 0;
+        for (float y = r.y + inset; y < r.y + r.height - inset; y += 2)
+            for (float x = r.x + inset; x < r.x + r.width - inset; x += 2) {
+                Rgb a = At(with, x, y), b = At(without, x, y);
+                ++looked;
+                differ += std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)}) > 1.5f / 255;
+            }
+        EXPECT_GT(looked, 1000);
+        EXPECT_EQ(differ, 0) << "the menu shows through the box";
+    }
+}
+
 TEST_F(RenderScenes, GameSceneAtTheStartOfLevelOne) {
     Prefs::SetInt("levelno", 1);
     engine_->Start(kGameScene);

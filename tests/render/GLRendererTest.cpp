@@ -173,10 +173,11 @@ TEST_F(GLRendererFixture, ATerrainEditUploadsOnlyTheChunksItTouches) {
     EXPECT_LT(baked, 128 * 128 / 4);
 }
 
-// Two white boxes, a green point light before the left one only, and a third box behind the
-// camera: the light shows on the box it reaches and not on the other, and the box out of view is
-// left out.
+// Two grey boxes, a green point light before the left one only, a red one added later, and a
+// third box behind the camera: the lights show on the box they reach and not on the other, and
+// the box out of view is left out.
 TEST_F(GLRendererFixture, APointLightShowsOnlyOnWhatItReachesAndUnseenMeshesAreLeftOut) {
+    SceneObject* red = nullptr;
     Open([&](Scene& s) {
         AddCamera(s);
         for (float x : {-3.0f, 3.0f}) {
@@ -188,6 +189,10 @@ TEST_F(GLRendererFixture, APointLightShowsOnlyOnWhatItReachesAndUnseenMeshesAreL
         behind->transform.SetPosition({0, 0, -8});
         behind->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), MakeMaterial("White", {0.6f, 0.6f, 0.6f}));
         s.Create("Lamp")->AddComponent<Light>(LightType::Point, Color{0, 1, 0, 1}, 2.0f, 3.0f)->GetTransform().SetPosition({-3, 0, 5.5f});
+        red = s.Create("Red lamp");
+        red->AddComponent<Light>(LightType::Point, Color{1, 0, 0, 1}, 2.0f, 3.0f);
+        red->transform.SetPosition({-3, 0, 5.5f});
+        red->SetActive(false);
     });
     engine->RunFrames(2);
     auto left = Pixel(93, 90), right = Pixel(227, 90);
@@ -195,6 +200,12 @@ TEST_F(GLRendererFixture, APointLightShowsOnlyOnWhatItReachesAndUnseenMeshesAreL
     EXPECT_LT(std::abs(right[1] - right[0]), 10) << "none on the right one";
     EXPECT_EQ(desktop->Renderer().Stats().meshesCulled, 1) << "the box behind the camera";
     EXPECT_EQ(desktop->Renderer().Stats().drawCalls, 3) << "two boxes and the sky";
+    red->SetActive(true);
+    engine->RunFrames(1);
+    auto both = Pixel(93, 90), still = Pixel(227, 90);
+    EXPECT_GT(both[0], left[0] + 40) << "the red light adds to the green";
+    EXPECT_GT(both[1], both[2] + 40);
+    EXPECT_EQ(still, right);
 }
 
 // Rolling ground seen from above at a slant, the whole frame ground: near chunks are drawn in

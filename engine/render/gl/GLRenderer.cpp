@@ -125,8 +125,11 @@ GLRenderer::~GLRenderer() {
     if (!gl::Loaded()) return;
     for (auto& [_, id] : textures_) gl::DeleteTextures(1, &id);
     terrainGpu_.reset();
-    for (Program* p : {&mesh_, &meshSun_, &sky_, &sprite_, &terrain_, &terrainSun_})
+    for (Program* p : {&sky_, &sprite_})
         if (p->id) gl::DeleteProgram(p->id);
+    for (auto* set : {&meshPrograms_, &terrainPrograms_})
+        for (Program& p : *set)
+            if (p.id) gl::DeleteProgram(p.id);
     if (fbo_) gl::DeleteFramebuffers(1, &fbo_);
     if (colorRb_) gl::DeleteRenderbuffers(1, &colorRb_);
     if (depthRb_) gl::DeleteRenderbuffers(1, &depthRb_);
@@ -185,11 +188,13 @@ bool GLRenderer::Init(std::string& error) {
         error = "GL functions are not loaded";
         return false;
     }
-    if (!Compile(mesh_, shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kLighting)) return false;
-    if (!Compile(terrain_, shaders::kMeshVertex, shaders::kTerrainFragment, error, shaders::kLighting)) return false;
-    const char* sunOnly = "#define PG_SUN_ONLY\n";
-    if (!Compile(meshSun_, shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kLighting, sunOnly)) return false;
-    if (!Compile(terrainSun_, shaders::kMeshVertex, shaders::kTerrainFragment, error, shaders::kLighting, sunOnly)) return false;
+    // The sun-lit ones now, so a shader fault shows at start; those with point lights when first used.
+    if (!Compile(meshPrograms_[0], shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kLighting,
+                 "#define PG_POINT_LIGHTS 0\n"))
+        return false;
+    if (!Compile(terrainPrograms_[0], shaders::kMeshVertex, shaders::kTerrainFragment, error, shaders::kLighting,
+                 "#define PG_POINT_LIGHTS 0\n"))
+        return false;
     if (!Compile(sky_, shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     if (!Compile(sprite_, shaders::kSpriteVertex, shaders::kSpriteFragment, error)) return false;
     gl::GenVertexArrays(1, &emptyVao_);
@@ -346,38 +351,54 @@ void GLRenderer::DrawSky(const Mat4& viewProj) {
     gl::DepthMask(GL_TRUE);
 }
 
-void GLRenderer::SetLighting(Program& p, const Mat4& viewProj) {
-    gl::UseProgram(p.id);
-    gl::UniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, viewProj.m);
+GLRenderer::Program& GLRenderer::UseLit(bool terrain, int lights, const Mat4& viewProj) {
+    lights = std::clamp(lights, 0, SceneView::kMaxPointLights);
+    Program& p = (terrain ? terrainPrograms_ : meshPrograms_)[lights];
+    if (!p.id && !p.failed) {
+        std::string error;
+        const std::string defines = "#define PG_POINT_LIGHTS " + std::to_string(lights) + "\n";
+        if (!Compile(p, shaders::kMeshVertex, terrain ? shaders::kTerrainFragment : shaders::kMeshFragment, error,
+                     shaders::kLighting, defines.c_str())) {
+            Log::Error("renderer: the shader for " + std::to_string(lights) + " point lights: " + error);
+            p.failed = true;
+        }
+    }
+    // One that would not compile draws as if only the sun lit it.
+    Program& use = p.failed ? (terrain ? terrainPrograms_ : meshPrograms_)[0] : p;
+    gl::UseProgram(use.id);
+    if (use.pass == pass_) return use;
+    use.pass = pass_;
+    gl::UniformMatrix4fv(use.U("uViewProj"), 1, GL_FALSE, viewProj.m);
     Vec3 sd = view_.sunDirection.Normalized();
-    gl::Uniform3f(p.U("uSunDirection"), sd.x, sd.y, sd.z);
-    gl::Uniform3f(p.U("uSunColor"), view_.sunColor.r, view_.sunColor.g, view_.sunColor.b);
-    gl::Uniform3f(p.U("uAmbient"), view_.ambient.r, view_.ambient.g, view_.ambient.b);
+    gl::Uniform3f(use.U("uSunDirection"), sd.x, sd.y, sd.z);
+    gl::Uniform3f(use.U("uSunColor"), view_.sunColor.r, view_.sunColor.g, view_.sunColor.b);
+    gl::Uniform3f(use.U("uAmbient"), view_.ambient.r, view_.ambient.g, view_.ambient.b);
     const Vec3 eye = view_.camera.position;
-    gl::Uniform3f(p.U("uCameraPosition"), eye.x, eye.y, eye.z);
-    gl::Uniform3f(p.U("uFogColor"), kHorizon.r, kHorizon.g, kHorizon.b);
-    gl::Uniform1f(p.U("uFogDensity"), fogDensity_);
-    UploadPointLights(p, nullptr);
+    gl::Uniform3f(use.U("uCameraPosition"), eye.x, eye.y, eye.z);
+    gl::Uniform3f(use.U("uFogColor"), kHorizon.r, kHorizon.g, kHorizon.b);
+    gl::Uniform1f(use.U("uFogDensity"), fogDensity_);
+    gl::Uniform1i(use.U(terrain ? "uColour" : "uTexture"), 0);
+    return use;
 }
 
-int GLRenderer::UploadPointLights(Program& p, const Box* within) {
-    float pos[4 * SceneView::kMaxPointLights] = {}, col[4 * SceneView::kMaxPointLights] = {};
+int GLRenderer::ReachingLights(const Box* within, PointLights& lights) const {
     int count = 0;
     for (auto& pl : view_.pointLights) {
         if (count == SceneView::kMaxPointLights) break;
         if (within && !LightReaches(pl, *within)) continue;
-        float* q = &pos[count * 4];
+        float* q = &lights.positions[count * 4];
         q[0] = pl.position.x, q[1] = pl.position.y, q[2] = pl.position.z, q[3] = pl.range;
-        float* c = &col[count * 4];
+        float* c = &lights.colours[count * 4];
         c[0] = pl.color.r, c[1] = pl.color.g, c[2] = pl.color.b, c[3] = 1;
         ++count;
     }
-    gl::Uniform1i(p.U("uPointCount"), count);
-    if (count) {
-        gl::Uniform4fv(p.U("uPointPosition"), count, pos);
-        gl::Uniform4fv(p.U("uPointColor"), count, col);
-    }
     return count;
+}
+
+void GLRenderer::SetPointLights(Program& p, int count, const PointLights& lights) {
+    if (count <= 0) return;
+    gl::Uniform4fv(p.U("uPointPosition"), count, lights.positions);
+    gl::Uniform4fv(p.U("uPointColor"), count, lights.colours);
 }
 
 void GLRenderer::DrawMeshes(const Mat4& viewProj, bool translucent) {
@@ -385,10 +406,7 @@ void GLRenderer::DrawMeshes(const Mat4& viewProj, bool translucent) {
     gl::DepthFunc(GL_LEQUAL);
     // Generated meshes are not wound one way throughout, so both faces are drawn.
     gl::Disable(GL_CULL_FACE);
-    for (Program* p : {&meshSun_, &mesh_}) {
-        SetLighting(*p, viewProj);
-        gl::Uniform1i(p->U("uTexture"), 0);
-    }
+    ++pass_;
     gl::ActiveTexture(GL_TEXTURE0);
     if (translucent) {
         gl::Enable(GL_BLEND);
@@ -407,13 +425,13 @@ void GLRenderer::DrawMeshes(const Mat4& viewProj, bool translucent) {
             stats_.meshesCulled++;
             continue;
         }
-        // The lights that reach the mesh, or the shader without point lights when none does.
+        // Shaded for the lights that reach the mesh, most often none.
         const Box world = WorldBox(item.model, g->bounds);
-        const bool reached = std::any_of(view_.pointLights.begin(), view_.pointLights.end(),
-                                         [&](const PointLightView& l) { return LightReaches(l, world); });
-        Program& p = reached ? mesh_ : meshSun_;
-        if (bound != &p) gl::UseProgram(p.id), bound = &p;
-        if (reached) UploadPointLights(p, &world);
+        PointLights lights;
+        const int count = ReachingLights(&world, lights);
+        Program& p = bound && bound->pass == pass_ && bound == &meshPrograms_[count] ? *bound : UseLit(false, count, viewProj);
+        bound = &p;
+        SetPointLights(p, count, lights);
         gl::UniformMatrix4fv(p.U("uModel"), 1, GL_FALSE, item.model.m);
         gl::UniformMatrix4fv(p.U("uNormalMatrix"), 1, GL_FALSE, NormalMatrix(item.model).m);
         gl::Uniform4f(p.U("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);

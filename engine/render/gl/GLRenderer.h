@@ -2,6 +2,7 @@
 // The GL 3.3 renderer: draws the loaded scenes into an off-screen frame of the window's size each
 // frame, then copies it to the window. Screenshots read that frame back, so they work the same
 // under the offscreen video driver as in a real window.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,13 +80,23 @@ private:
         unsigned id = 0;
         std::unordered_map<std::string, int> uniforms;
         int U(const char* name);
+        unsigned pass = 0;    // the last pass its lighting was set for
+        bool failed = false;  // made lazily, and it would not compile: not tried again
     };
     // `defines` go before the fragment shader's prefix and body.
     bool Compile(Program& p, const char* vs, const char* fs, std::string& error, const char* fsPrefix = nullptr,
                  const char* defines = "");
-    void SetLighting(Program& p, const Mat4& viewProj);
-    // The point lights (those reaching `within`, a world box, when given); returns how many.
-    int UploadPointLights(Program& p, const Box* within);
+    // The point lights reaching `within` (a world box; all when null), at most
+    // SceneView::kMaxPointLights of them, into `lights`; returns how many.
+    struct PointLights {
+        float positions[4 * SceneView::kMaxPointLights];  // xyz and range
+        float colours[4 * SceneView::kMaxPointLights];
+    };
+    int ReachingLights(const Box* within, PointLights& lights) const;
+    // The lit program for `lights` point lights, in use and with this pass's camera, sun and fog
+    // (set when the program is first used in the pass); made when first needed.
+    Program& UseLit(bool terrain, int lights, const Mat4& viewProj);
+    void SetPointLights(Program& p, int count, const PointLights& lights);
     // The 3D scene under the interface: meshes, ground, sky, particles, the full map's markers.
     void DrawScene(const Mat4& viewProj);
     // `frameHeight`: the pixels the view spans top to bottom, for the far chunks' coarser levels.
@@ -111,8 +122,10 @@ private:
     unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
     int fboWidth_ = 0, fboHeight_ = 0;
     unsigned emptyVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
-    // The *Sun programs leave the point lights out, for what none of them reaches.
-    Program mesh_, meshSun_, sky_, sprite_, terrain_, terrainSun_;
+    Program sky_, sprite_;
+    // By the count of point lights reaching what they draw (UseLit).
+    std::array<Program, SceneView::kMaxPointLights + 1> meshPrograms_, terrainPrograms_;
+    unsigned pass_ = 0;  // counts the passes that draw lit meshes or ground
     struct TerrainGpu;
     struct TerrainGpuDeleter {
         void operator()(TerrainGpu* t) const;  // in GLTerrain.cpp, which knows the type

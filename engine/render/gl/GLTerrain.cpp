@@ -201,17 +201,16 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
         const float ppm = terrain_lod::PixelsPerMetre(view_.camera, frameHeight, DistanceTo(WorldBox(model, c.bounds), view_.camera.position));
         c.level = terrain_lod::ChooseLevel(c.errors, ppm, kLodPixels);
     }
-    // The chunks in view, those that only the sun lights first: their shader has no point lights
-    // to loop over, which is most of the ground's cost a pixel.
-    std::vector<int> sunlit, lit;
+    // The chunks in view by the count of point lights reaching them, those only the sun lights
+    // (most of the ground) first; each count has its own shader.
+    std::array<std::vector<int>, SceneView::kMaxPointLights + 1> byLights;
+    PointLights lights;
     for (int k = 0; k < static_cast<int>(g.grid.size()); ++k) {
         auto& c = g.grid[k];
         if (OutsideView(mvp, c.bounds)) continue;
         if (!c.colour) BakeChunk(k % g.chunks, k / g.chunks, {0, 0, kBakeTexels, kBakeTexels});
         const Box world = WorldBox(model, c.bounds);
-        const bool reached = std::any_of(view_.pointLights.begin(), view_.pointLights.end(),
-                                         [&](const PointLightView& l) { return LightReaches(l, world); });
-        (reached ? lit : sunlit).push_back(k);
+        byLights[ReachingLights(&world, lights)].push_back(k);
     }
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
@@ -221,20 +220,19 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
         if (ci < 0 || cj < 0 || ci >= g.chunks || cj >= g.chunks) return own;
         return std::min(own, g.grid[static_cast<size_t>(cj) * g.chunks + ci].level);
     };
-    for (const auto& [program, chunks] : {std::pair<Program*, const std::vector<int>*>{&terrainSun_, &sunlit}, {&terrain_, &lit}}) {
-        if (chunks->empty()) continue;
-        Program& p = *program;
-        SetLighting(p, viewProj);
+    ++pass_;
+    for (int count = 0; count <= SceneView::kMaxPointLights; ++count) {
+        if (byLights[count].empty()) continue;
+        Program& p = UseLit(true, count, viewProj);
         gl::UniformMatrix4fv(p.U("uModel"), 1, GL_FALSE, model.m);
         gl::UniformMatrix4fv(p.U("uNormalMatrix"), 1, GL_FALSE, Mat4::Rotation(terrain->GetTransform().Rotation()).m);
         gl::Uniform4f(p.U("uUvTransform"), 1, 1, 0, 0);
-        gl::Uniform1i(p.U("uColour"), 0);
-        for (int k : *chunks) {
+        for (int k : byLights[count]) {
             auto& c = g.grid[k];
             const int ci = k % g.chunks, cj = k / g.chunks;
-            if (&p == &terrain_) {
+            if (count) {
                 const Box world = WorldBox(model, c.bounds);
-                UploadPointLights(p, &world);
+                SetPointLights(p, ReachingLights(&world, lights), lights);
             }
             gl::BindTexture(GL_TEXTURE_2D, c.colour);
             gl::BindVertexArray(c.vao);

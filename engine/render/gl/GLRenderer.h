@@ -10,6 +10,7 @@
 
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SceneView.h"
+#include "engine/render/ViewCulling.h"
 #include "engine/terrain/TerrainData.h"
 
 namespace pg {
@@ -22,13 +23,16 @@ struct RenderStats {
     int particles = 0;
     int terrainChunksUploaded = 0;  // this frame
     long terrainTexelsBaked = 0;    // this frame, of the chunks' colour images
+    int meshesCulled = 0;           // this frame, outside the view
+    int terrainChunksDrawn = 0;     // this frame, those in view
+    int terrainChunksCoarse = 0;    // of those, drawn with fewer triangles than the full grid
 };
 
 class SpriteBatch;
 struct TextureImage;
 
 // Fills a vertex array with interleaved position, normal and uv (8 floats a vertex) and its
-// indices; leaves the vertex array bound.
+// indices (none when `ebo` is 0); leaves the vertex array bound.
 void UploadInterleavedMesh(unsigned vao, unsigned vbo, unsigned ebo, const std::vector<float>& vertices,
                            const std::vector<uint32_t>& indices, unsigned vertexUsage);
 
@@ -42,9 +46,6 @@ public:
     bool Init(std::string& error);
 
     const char* Name() const override { return "gl"; }
-    struct Bounds {
-        Vec3 min, max;
-    };
     // The size of the frame to draw, in pixels (the window's drawable size).
     void SetFrameSize(int width, int height);
     int FrameWidth() const { return width_; }
@@ -79,13 +80,16 @@ private:
         std::unordered_map<std::string, int> uniforms;
         int U(const char* name);
     };
-    bool Compile(Program& p, const char* vs, const char* fs, std::string& error, const char* fsPrefix = nullptr);
+    // `defines` go before the fragment shader's prefix and body.
+    bool Compile(Program& p, const char* vs, const char* fs, std::string& error, const char* fsPrefix = nullptr,
+                 const char* defines = "");
     void SetLighting(Program& p, const Mat4& viewProj);
     // The point lights (those reaching `within`, a world box, when given); returns how many.
-    int UploadPointLights(Program& p, const Bounds* within);
+    int UploadPointLights(Program& p, const Box* within);
     // The 3D scene under the interface: meshes, ground, sky, particles, the full map's markers.
     void DrawScene(const Mat4& viewProj);
-    void DrawTerrain(const Mat4& viewProj);
+    // `frameHeight`: the pixels the view spans top to bottom, for the far chunks' coarser levels.
+    void DrawTerrain(const Mat4& viewProj, float frameHeight);
     void BakeChunk(int ci, int cj, RectInt texels);
     void RebakePaint(RectInt patch);
     bool EnsureTarget(std::string& error);
@@ -107,7 +111,8 @@ private:
     unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
     int fboWidth_ = 0, fboHeight_ = 0;
     unsigned emptyVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
-    Program mesh_, sky_, sprite_, terrain_;
+    // The *Sun programs leave the point lights out, for what none of them reaches.
+    Program mesh_, meshSun_, sky_, sprite_, terrain_, terrainSun_;
     struct TerrainGpu;
     struct TerrainGpuDeleter {
         void operator()(TerrainGpu* t) const;  // in GLTerrain.cpp, which knows the type

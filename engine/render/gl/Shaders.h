@@ -42,6 +42,9 @@ vec3 Shade(vec3 base, vec3 n, vec3 world) {
     // Sky light from above, a little bounce from the ground below.
     float up = n.y * 0.5 + 0.5;
     vec3 light = uAmbient * (0.7 + 0.3 * up) + uSunColor * max(dot(n, -uSunDirection), 0.0);
+#ifndef PG_SUN_ONLY
+    // Compiled out for what no point light reaches: the software renderer pays for the loop on
+    // every pixel even when it runs no turn.
     for (int i = 0; i < 8; ++i) {
         if (i >= uPointCount) break;
         vec3 d = uPointPosition[i].xyz - world;
@@ -49,6 +52,7 @@ vec3 Shade(vec3 base, vec3 n, vec3 world) {
         float fall = clamp(1.0 - dist / uPointPosition[i].w, 0.0, 1.0);
         light += uPointColor[i].rgb * fall * fall * (0.35 + 0.65 * max(dot(n, d / max(dist, 0.0001)), 0.0));
     }
+#endif
     return mix(base * light, uFogColor, vFog);
 }
 )";

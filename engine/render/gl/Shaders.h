@@ -84,27 +84,28 @@ void main() {
 )";
 
 // A full-screen triangle on the far plane, drawn after the opaque scene: only the pixels nothing
-// covers are shaded. Its colour follows the direction of the view ray.
+// covers are shaded. Its colour follows the direction of the view ray. The far point of the ray
+// is found at the corners: before the divide it is linear across the screen, so interpolating it
+// is exact and spares a matrix product a pixel.
 inline constexpr const char* kSkyVertex = R"(
-out vec2 vClip;
+uniform mat4 uInverseViewProj;
+out vec4 vFar;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vClip = p;
+    vFar = uInverseViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-in vec2 vClip;
-uniform mat4 uInverseViewProj;
+in vec4 vFar;
 uniform vec3 uCameraPosition;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSunDirection;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec4 far = uInverseViewProj * vec4(vClip, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uCameraPosition);
     float t = clamp(dir.y * 2.5, 0.0, 1.0);
     vec3 c = mix(uHorizon, uZenith, sqrt(t));
     float sun = max(dot(dir, -uSunDirection), 0.0);

@@ -12,6 +12,7 @@
 #include "engine/physics/RigidBody.h"
 #include "game/levelflow/LevelManager.h"
 #include "game/levelflow/VehicleManager.h"
+#include "game/scenes/Scenes.h"
 
 namespace pg {
 namespace {
@@ -63,6 +64,7 @@ std::string Join(const std::vector<std::string>& v) {
 }  // namespace
 
 void RegisterGameDump() {
+    ScriptDriver::SetSceneTable(IsGameScene);
     RegisterUiScript();
     RegisterAdsScript();
     RegisterScreenshotCommand();

@@ -24,6 +24,10 @@ std::map<std::string, ScriptDriver::Command>& ExtraCommands() {
     static std::map<std::string, ScriptDriver::Command> m;
     return m;
 }
+std::function<bool(int)>& SceneTable() {
+    static std::function<bool(int)> isScene;
+    return isScene;
+}
 std::vector<std::pair<std::string, ScriptDriver::DumpSection>>& DumpSections() {
     static std::vector<std::pair<std::string, ScriptDriver::DumpSection>> v;
     return v;
@@ -66,6 +70,7 @@ std::string CompileLoad(const std::vector<std::string>& a, Action& act) {
     int index;
     if (auto e = Need(a, 1, 1, "load INDEX"); !e.empty()) return e;
     if (!ScriptDriver::ParseInt(a[0], index)) return "not a scene index: " + a[0];
+    if (SceneTable() && !SceneTable()(index)) return "no scene with build index " + a[0];
     act = [index](ScriptDriver& d) -> std::string {
         if (!d.GetEngine().IsRegistered(index)) return "no scene with build index " + std::to_string(index);
         SceneManager::LoadScene(index);
@@ -387,6 +392,8 @@ bool ScriptDriver::ParseInt(const std::string& word, int& v) {
 }
 
 void ScriptDriver::AddCommand(const std::string& verb, Command command) { ExtraCommands()[verb] = std::move(command); }
+
+void ScriptDriver::SetSceneTable(std::function<bool(int)> isScene) { SceneTable() = std::move(isScene); }
 
 void ScriptDriver::AddDumpSection(const std::string& key, DumpSection section) {
     for (auto& [k, s] : DumpSections())

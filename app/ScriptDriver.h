@@ -57,6 +57,9 @@ public:
         std::function<std::string(ScriptDriver&, const ScriptCommand&)> run;
     };
     static void AddCommand(const std::string& verb, Command command);
+    // The game's scene table, known before any engine is built: with it `load` refuses an index
+    // that is no scene when the script is checked. Without it the run finds out.
+    static void SetSceneTable(std::function<bool(int index)> isScene);
     using DumpSection = std::function<void(JsonWriter&)>;
     static void AddDumpSection(const std::string& key, DumpSection section);
 

@@ -94,12 +94,6 @@ std::string NeedName(const std::vector<std::string>& a, const char* usage, size_
     return a.size() == count ? "" : std::string("usage: ") + usage;
 }
 
-std::string PathOf(const SceneObject& o) {
-    std::string path = o.Name();
-    for (const Transform* t = o.transform.Parent(); t; t = t->Parent()) path = t->Owner().Name() + "/" + path;
-    return path;
-}
-
 // A press and release at the point, as a mouse click.
 void ClickAt(ScriptDriver& d, Vec2 p) {
     InputFeed::SetMousePosition(p);
@@ -266,7 +260,7 @@ void RegisterUiScript() {
                 Vec2 p = r->ScreenCenter();
                 j.BeginObject();
                 j.Key("name").Value(b->Owner().Name());
-                j.Key("path").Value(PathOf(b->Owner()));
+                j.Key("path").Value(b->Owner().Path());
                 j.Key("active").Value(b->Owner().ActiveInHierarchy());
                 j.Key("x").Value(static_cast<int>(std::lround(p.x)));
                 j.Key("y").Value(static_cast<int>(std::lround(static_cast<float>(Screen::Height()) - p.y)));

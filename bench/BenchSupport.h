@@ -1,18 +1,35 @@
 #pragma once
 // What every benchmark program shares: a fresh temporary directory of its own, a clean stop on
 // SIGTERM, and a reporter that remembers each case's time (the median when repetitions are
-// aggregated) so that the program can print its ratios after the table.
+// aggregated) so that the program can print its ratios after the table; the process's memory.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace bench {
+
+// Bytes in use in the heap, the large blocks malloc maps on their own included.
+inline double HeapMb() {
+    struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+// A figure of /proc/self/status in MB: "VmRSS" resident now, "VmHWM" the most resident so far.
+inline double StatusMb(const char* key = "VmRSS") {
+    std::ifstream in("/proc/self/status");
+    const std::string prefix = std::string(key) + ":";
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) return std::atof(line.c_str() + prefix.size()) / 1024.0;
+    return 0;
+}
 
 inline std::atomic<bool>& StopFlag() {
     static std::atomic<bool> stop{false};

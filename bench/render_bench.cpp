@@ -2,7 +2,8 @@
 // offscreen driver when there is no display), beside the cheapest frame that touches every pixel
 // once: one full-screen textured quad, drawn into an off-screen frame and shown the same way.
 // Printed per case: frames a second (wall clock), CPU ms a frame (the whole process, the
-// renderer's worker threads included) and the ratio to the quad. Never asserted.
+// renderer's worker threads included), the ratio to the quad, and the process's resident size
+// and heap in use at the end of the case. Never asserted.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -156,6 +157,9 @@ void BM_GameSceneFrame720p(benchmark::State& state) {
     };
     for (int i = 0; i < 60; ++i) frame();
     MeasureFrames(state, frame);
+    // Read with the scene, the window and the renderer still up, as a player's game holds them.
+    state.counters["resident_MB"] = bench::StatusMb("VmRSS");
+    state.counters["heap_MB"] = bench::HeapMb();
     const auto& stats = desktop->Renderer().Stats();
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["draws"] = stats.drawCalls;
@@ -185,9 +189,11 @@ int main(int argc, char** argv) {
     for (const auto& [name, t] : reporter.times) {
         if (name.rfind("BM_GameSceneFrame720p", 0) != 0) continue;
         const auto& c = reporter.counters[name];
-        std::printf("%s: %.1f fps, %.2f CPU ms a frame; baseline quad %.2f ms a frame: ratio %.2f\n", name.c_str(),
-                    c.count("fps") ? c.at("fps") : 0.0, c.count("cpu_ms") ? c.at("cpu_ms") : 0.0, quad,
-                    quad > 0 ? t / quad : 0.0);
+        auto counter = [&c](const char* k) { return c.count(k) ? c.at(k) : 0.0; };
+        std::printf("%s: %.1f fps, %.2f CPU ms a frame; baseline quad %.2f ms a frame: ratio %.2f; resident %.0f MB "
+                    "(heap %.0f MB)\n",
+                    name.c_str(), counter("fps"), counter("cpu_ms"), quad, quad > 0 ? t / quad : 0.0,
+                    counter("resident_MB"), counter("heap_MB"));
     }
     benchmark::Shutdown();
     return bench::StopRequested() ? 143 : 0;

@@ -3,12 +3,10 @@
 // first round would be a leak; the numbers are printed. With PG_SOAK_MAX_GROWTH_MB set (the
 // `soak` CTest configuration), more growth than that makes the program fail.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "bench/BenchGame.h"
@@ -30,18 +28,8 @@ double g_growthMb = 0;
 bench::TempDir* g_dataDir = nullptr;
 constexpr double kFrame = 1.0 / 60;
 
-// Bytes in use in the heap, the large blocks malloc maps on their own included.
-double HeapMb() {
-    struct mallinfo2 m = mallinfo2();
-    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
-}
-double RssMb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
+using bench::HeapMb;
+double RssMb() { return bench::StatusMb("VmRSS"); }
 
 using bench::Tap;
 

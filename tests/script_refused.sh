@@ -27,5 +27,7 @@ wait 1e10
 wait 1e300
 raise ObjectiveDialogeEvent maybe text
 call LevelManager.Nope
+load 4
+load -1
 LINES
 exit $status

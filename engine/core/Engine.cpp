@@ -362,8 +362,8 @@ void Engine::DestroyMarked() {
 
 // ---------------- delayed calls ----------------
 
-void Engine::ScheduleCall(Component* target, const std::string& name, double delay, double interval) {
-    calls_.push_back({Ref<Component>(target), target, name, Time::Now() + delay, interval, callSeq_++});
+void Engine::ScheduleCall(Component* target, const std::string& name, const OpEntry& op, double delay, double interval) {
+    calls_.push_back({Ref<Component>(target), target, name, &op, Time::Now() + delay, interval, callSeq_++});
 }
 
 void Engine::CancelCalls(const Component* target, const std::string& name) {
@@ -387,7 +387,7 @@ void Engine::RunCalls() {
         }
         if (best == calls_.end()) return;
         Component* target = best->target.Get();
-        std::string name = best->name;
+        const OpEntry* op = best->op;
         if (!target) {
             calls_.erase(best);
             continue;
@@ -396,7 +396,7 @@ void Engine::RunCalls() {
             best->due += best->interval;
         else
             calls_.erase(best);
-        if (const OpEntry* op = OperationRegistry::Find(target->TypeName(), name)) op->invoke(*target, OpArg{});
+        op->invoke(*target, OpArg{});
     }
     Log::Warn("too many delayed calls in one frame; the rest wait");
 }

@@ -116,7 +116,8 @@ public:
 
     // Internal to the engine's own pieces.
     void MarkComponentsDirty() { componentsDirty_ = true; }
-    void ScheduleCall(Component* target, const std::string& name, double delay, double interval);
+    // `op` is the target type's operation `name`, found when the call is scheduled.
+    void ScheduleCall(Component* target, const std::string& name, const OpEntry& op, double delay, double interval);
     void CancelCalls(const Component* target, const std::string& name);
     bool HasCalls(const Component* target, const std::string& name) const;
     void AddRoutine(Component* owner, Routine::Handle h);
@@ -152,6 +153,7 @@ private:
         Ref<Component> target;
         const Component* key;
         std::string name;
+        const OpEntry* op;
         double due;
         double interval;  // < 0: once
         uint64_t seq;

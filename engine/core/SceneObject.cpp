@@ -190,6 +190,12 @@ SceneObject::SceneObject(Scene& scene, std::string name) : transform(*this), sce
 
 SceneObject::~SceneObject() = default;
 
+std::string SceneObject::Path() const {
+    std::string path = name_;
+    for (const Transform* t = transform.Parent(); t; t = t->Parent()) path = t->Owner().Name() + "/" + path;
+    return path;
+}
+
 bool SceneObject::ActiveInHierarchy() const {
     for (const Transform* t = &transform; t; t = t->Parent())
         if (!t->Owner().activeSelf_) return false;
@@ -347,8 +353,16 @@ void Component::Destroy(Component* c) {
 bool Behaviour::CallLater(const std::string& name, float delay) { return CallRepeating(name, delay, -1.0f); }
 
 bool Behaviour::CallRepeating(const std::string& name, float delay, float interval) {
-    if (!OperationRegistry::Find(TypeName(), name)) {
-        Log::Error(std::string("no operation ") + name + " on " + TypeName() + " to call later");
+    // Resolved now, not when it falls due: a misspelt name is reported where it is scheduled.
+    const OpEntry* op = OperationRegistry::Find(TypeName(), name);
+    std::string why;
+    if (!op)
+        why = std::string(TypeName()) + " declares no operation " + name;
+    else if (op->kind != ArgKind::None)
+        why = std::string("the operation takes ") + OperationRegistry::KindName(op->kind) + ", a delayed call gives none";
+    if (!why.empty()) {
+        Log::Error("unresolved delayed call: " + Owner().Path() + " -> " + TypeName() +
+                   "." + name + ": " + why);
         return false;
     }
     if (!std::isfinite(delay) || (interval >= 0 && !(interval > 0))) {
@@ -356,7 +370,7 @@ bool Behaviour::CallRepeating(const std::string& name, float delay, float interv
         return false;
     }
     if (!Engine::Exists()) return false;
-    Engine::Get().ScheduleCall(this, name, std::max(0.0f, delay), interval);
+    Engine::Get().ScheduleCall(this, name, *op, std::max(0.0f, delay), interval);
     return true;
 }
 

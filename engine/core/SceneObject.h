@@ -102,6 +102,8 @@ public:
 
     const std::string& Name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
+    // Where it sits, from its root: "Canvas/Pause/Restart".
+    std::string Path() const;
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(const std::string& t) const { return tag_ == t; }

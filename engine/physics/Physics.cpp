@@ -42,7 +42,7 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDis
                       QueryTriggerInteraction triggers) {
     PhysicsWorld* w = ActiveWorld();
     if (!w) return false;
-    return w->Raycast({origin, direction, maxDistance, layerMask, ResolveTriggers(triggers), nullptr}, hit);
+    return w->Raycast({origin, direction, maxDistance, layerMask, ResolveTriggers(triggers), nullptr, {}}, hit);
 }
 
 bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
@@ -54,14 +54,29 @@ std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float m
                                             QueryTriggerInteraction triggers) {
     PhysicsWorld* w = ActiveWorld();
     if (!w) return {};
-    return w->RaycastAll({origin, direction, maxDistance, layerMask, ResolveTriggers(triggers), nullptr});
+    return w->RaycastAll({origin, direction, maxDistance, layerMask, ResolveTriggers(triggers), nullptr, {}});
 }
 
 std::vector<Collider*> Physics::OverlapBox(Vec3 centre, Vec3 halfExtents, Quat rotation, int layerMask,
                                            QueryTriggerInteraction triggers) {
     PhysicsWorld* w = ActiveWorld();
     if (!w) return {};
-    return w->OverlapBox({centre, halfExtents, rotation, layerMask, ResolveTriggers(triggers)});
+    return w->OverlapBox({centre, halfExtents, rotation, layerMask, ResolveTriggers(triggers), {}});
+}
+
+bool Physics::Raycast(const RayQuery& query, RaycastHit& hit) {
+    PhysicsWorld* w = ActiveWorld();
+    return w && w->Raycast(query, hit);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const RayQuery& query) {
+    PhysicsWorld* w = ActiveWorld();
+    return w ? w->RaycastAll(query) : std::vector<RaycastHit>{};
+}
+
+std::vector<Collider*> Physics::OverlapBox(const BoxQuery& query) {
+    PhysicsWorld* w = ActiveWorld();
+    return w ? w->OverlapBox(query) : std::vector<Collider*>{};
 }
 
 void Physics::SyncTransforms() {

@@ -11,6 +11,8 @@ namespace pg {
 class Collider;
 class RigidBody;
 class Transform;
+struct BoxQuery;
+struct RayQuery;
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr int kIgnoreRaycastLayer = 2;
@@ -53,6 +55,10 @@ public:
     static std::vector<Collider*> OverlapBox(Vec3 centre, Vec3 halfExtents, Quat rotation = Quat::Identity(),
                                              int layerMask = kDefaultRaycastLayers,
                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The same with every option of a query (PhysicsWorld.h), on the active scene's world.
+    static bool Raycast(const RayQuery& query, RaycastHit& hit);
+    static std::vector<RaycastHit> RaycastAll(const RayQuery& query);
+    static std::vector<Collider*> OverlapBox(const BoxQuery& query);
 
     // Queries see transforms as of the last physics step; this brings in what code moved since
     // (on the active scene's world).

@@ -824,6 +824,13 @@ void PhysicsWorld::DeliverSide(const Event& e, Collider& self, Collider& other, 
 
 namespace {
 
+// A body whose every solid collider the filter leaves out needs no shape test at all.
+bool AllIgnored(const RigidBody& b, const ColliderFilter& ignore) {
+    const std::vector<Collider*>& solids = b.SolidColliders();
+    if (!ignore || solids.empty()) return false;
+    return std::all_of(solids.begin(), solids.end(), [&](const Collider* c) { return ignore(*c); });
+}
+
 struct RayCollector : btCollisionWorld::RayResultCallback {
     RayCollector(const PhysicsWorld& w, const RayQuery& q, Vec3 dir, float length, bool all)
         : world(w), query(q), direction(dir), length(length), all(all) {
@@ -837,7 +844,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         if (layer < 0 || layer > 31 || !(static_cast<unsigned>(query.layerMask) & (1u << layer))) return false;
         if (c.IsTrigger() && !query.hitTriggers) return false;
         if (query.ignoreBody && c.AttachedRigidbody() == query.ignoreBody) return false;
-        return true;
+        return !query.ignore || !query.ignore(c);
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -847,7 +854,10 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
             const Collider* c = world.ColliderFor(o, -1);
             return c && Accept(*c);
         }
-        if (o->getUserIndex() == kBodyTag) return world.BodyFor(o) && world.BodyFor(o) != query.ignoreBody;
+        if (o->getUserIndex() == kBodyTag) {
+            const RigidBody* b = world.BodyFor(o);
+            return b && b != query.ignoreBody && !AllIgnored(*b, query.ignore);
+        }
         return false;
     }
 
@@ -931,7 +941,8 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     bool Accept(const Collider& c) const {
         int layer = c.Owner().Layer();
         if (layer < 0 || layer > 31 || !(static_cast<unsigned>(query.layerMask) & (1u << layer))) return false;
-        return !c.IsTrigger() || query.hitTriggers;
+        if (c.IsTrigger() && !query.hitTriggers) return false;
+        return !query.ignore || !query.ignore(c);
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -940,7 +951,9 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
             const Collider* c = world.ColliderFor(o, -1);
             return c && Accept(*c);
         }
-        return o->getUserIndex() == kBodyTag && world.BodyFor(o);
+        if (o->getUserIndex() != kBodyTag) return false;
+        const RigidBody* b = world.BodyFor(o);
+        return b && !AllIgnored(*b, query.ignore);
     }
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,

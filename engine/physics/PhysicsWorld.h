@@ -10,6 +10,7 @@
 // a pair cut short by an earlier callback in the same step stays silent. Unloading a scene sends
 // no exits.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -34,6 +35,8 @@ class Collider;
 class RigidBody;
 class Scene;
 
+using ColliderFilter = std::function<bool(const Collider&)>;
+
 // What a world ray cast looks for.
 struct RayQuery {
     Vec3 origin;
@@ -43,6 +46,8 @@ struct RayQuery {
     bool hitTriggers = true;
     // Colliders of this body are not hit (a wheel looking for the ground under its own car).
     const RigidBody* ignoreBody = nullptr;
+    // Colliders this returns true for are left out before any shape test; empty for none.
+    ColliderFilter ignore;
 };
 
 // What a world box overlap test looks for.
@@ -52,6 +57,9 @@ struct BoxQuery {
     Quat rotation = Quat::Identity();
     int layerMask = kDefaultRaycastLayers;
     bool hitTriggers = false;
+    // Colliders this returns true for are left out before any shape test (a machine's own parts
+    // and the ground it stands in, which a box test against a height field finds at great cost).
+    ColliderFilter ignore;
 };
 
 class PhysicsWorld : public SceneModule {

@@ -122,6 +122,18 @@ public:
     size_t Count() const { return used_; }
     const Layer& At(size_t i) const { return layers_[i]; }
 
+    // Where the last quad that hides the whole screen lies (see SpriteBatch::LastCover): nothing
+    // before it, the scene beneath the interface included, needs drawing.
+    struct Cover {
+        size_t layer = 0;
+        int firstVertex = 0;
+    };
+    std::optional<Cover> LastCover(float width, float height) const {
+        for (size_t i = used_; i-- > 0;)
+            if (int v = layers_[i].sprites.LastCover(width, height); v >= 0) return Cover{i, v};
+        return std::nullopt;
+    }
+
 private:
     void Next() {
         if (used_ == layers_.size()) layers_.emplace_back();

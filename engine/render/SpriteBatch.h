@@ -33,6 +33,11 @@ public:
     void Rect(const std::string& texture, float x, float y, float w, float h, Color color, Vec2 uv0 = {0, 0},
               Vec2 uv1 = {1, 1});
 
+    // The first vertex of the last quad that hides the whole of a `width` x `height` screen: a
+    // flat, fully opaque rectangle over all of it. Nothing drawn before it can be seen; -1 when
+    // there is none.
+    int LastCover(float width, float height) const;
+
     const std::vector<SpriteVertex>& Vertices() const { return vertices_; }
     const std::vector<Run>& Runs() const { return runs_; }
     bool Empty() const { return vertices_.empty(); }

@@ -73,13 +73,6 @@ const OpEntry* Operation(const UiBinding& b, std::string& why) {
     }
     return e;
 }
-
-// Where a control sits, from its root: "Canvas/Pause/Restart".
-std::string PathOf(const SceneObject& obj) {
-    std::string path = obj.Name();
-    for (const Transform* t = obj.transform.Parent(); t; t = t->Parent()) path = t->Owner().Name() + "/" + path;
-    return path;
-}
 }  // namespace
 
 bool UiBinding::Invoke() const {
@@ -101,16 +94,26 @@ std::string UiBinding::Unresolved() const {
     return "";
 }
 
+namespace {
+// Logs the binding if it cannot call; returns whether it was logged.
+bool LogIfUnresolved(const UiBinding& b, const SceneObject& control, const char* event) {
+    std::string why = b.Unresolved();
+    if (why.empty()) return false;
+    Log::Error("unresolved interface binding: " + control.Path() + " " + event + " -> " + b.Describe() + ": " + why);
+    return true;
+}
+}  // namespace
+
 int UiEvent::LogUnresolved(const SceneObject& control, const char* event) const {
     int count = 0;
-    for (const UiBinding& b : bindings_) {
-        std::string why = b.Unresolved();
-        if (why.empty()) continue;
-        ++count;
-        Log::Error("unresolved interface binding: " + PathOf(control) + " " + event + " -> " + b.Describe() + ": " +
-                   why);
-    }
+    for (const UiBinding& b : bindings_) count += LogIfUnresolved(b, control, event);
     return count;
+}
+
+void UiEvent::Connected() const {
+    // Before activation the scene's own check covers it.
+    if (!control_ || control_->IsDestroyed() || !control_->Owner().GetScene().IsActivated()) return;
+    LogIfUnresolved(bindings_.back(), control_->Owner(), event_);
 }
 
 void UiEvent::Invoke() const {

@@ -1,8 +1,9 @@
 #pragma once
 // A control's call into a game component by operation name, with the argument set on the
-// control. Every binding of a scene's buttons is resolved when the scene activates: one that
-// names a missing component or operation, or gives an argument of the wrong kind, is logged then
-// as an unresolved binding (and again, with the call skipped, if it is pressed). The component
+// control. Every binding of a scene's buttons is resolved when the scene activates, and one added
+// to a control of a scene already active when it is added: one that names a missing component or
+// operation, or gives an argument of the wrong kind, is logged then as an unresolved binding (and
+// again, with the call skipped, if it is pressed). The component
 // is looked up on its object by type name when the binding fires, so a binding can name a type
 // that is built elsewhere.
 #include <functional>
@@ -37,12 +38,22 @@ struct UiBinding {
 // An ordered list of bindings and plain callbacks, like a button's click list.
 class UiEvent {
 public:
-    void Add(UiBinding b) { bindings_.push_back(std::move(b)); }
+    UiEvent() = default;
+    // The list `event` of `control`: bindings added once the control's scene is active are
+    // resolved as they are added.
+    UiEvent(const Component* control, const char* event) : control_(control), event_(event) {}
+    UiEvent(const UiEvent&) = delete;
+    UiEvent& operator=(const UiEvent&) = delete;
+
+    void Add(UiBinding b) {
+        bindings_.push_back(std::move(b));
+        Connected();
+    }
     void Add(SceneObject* target, std::string type, std::string operation, OpArg arg = {}) {
-        bindings_.push_back({target, std::move(type), std::move(operation), std::move(arg)});
+        Add(UiBinding{target, std::move(type), std::move(operation), std::move(arg)});
     }
     void AddByType(std::string type, std::string operation, OpArg arg = {}) {
-        bindings_.push_back({nullptr, std::move(type), std::move(operation), std::move(arg), true});
+        Add(UiBinding{nullptr, std::move(type), std::move(operation), std::move(arg), true});
     }
     void AddListener(std::function<void()> f) { listeners_.push_back(std::move(f)); }
     void Clear() {
@@ -57,6 +68,11 @@ public:
     size_t Count() const { return bindings_.size() + listeners_.size(); }
 
 private:
+    // Resolves the binding just added when its control's scene is already active.
+    void Connected() const;
+
+    const Component* control_ = nullptr;
+    const char* event_ = "";
     std::vector<UiBinding> bindings_;
     std::vector<std::function<void()>> listeners_;
 };

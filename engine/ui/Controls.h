@@ -17,9 +17,9 @@ class Button : public Component, public PointerHandler {
     PG_COMPONENT(Button)
 public:
     bool interactable = true;
-    UiEvent onClick;
-    UiEvent onPress;
-    UiEvent onRelease;
+    UiEvent onClick{this, "onClick"};
+    UiEvent onPress{this, "onPress"};
+    UiEvent onRelease{this, "onRelease"};
 
     bool IsPressed() const { return pressCount_ > 0; }
     // Interactable, enabled and not inside a non-interactable canvas group.

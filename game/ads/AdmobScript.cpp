@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
+#include "game/ads/AdOutcome.h"
 
 
 namespace pg {
@@ -377,7 +378,7 @@ void AdmobScript::s_ShowRewardVideo(OnCloseAdCallback closeCallback) {
     record->closeCallback = std::move(closeCallback);
     s->onRewardFunc = [record] { record->bReward = true; };
     s->onCloseFunc = [record] {
-        if (record->closeCallback) record->closeCallback(record->bReward);
+        DeliverAdOutcome(record->closeCallback, record->bReward);
     };
     s->m_OnCloseAdCallback = record->closeCallback;
     s->ShowRewardVideo();
@@ -394,7 +395,7 @@ void AdmobScript::s_ShowInterstitialOrVideo(float time, OnCloseAdCallback closeC
                 record->closeCallback = closeCallback;
                 s->onRewardFunc = [record] { record->bReward = true; };
                 s->onCloseFunc = [record] {
-                    if (record->closeCallback) record->closeCallback(record->bReward);
+                    DeliverAdOutcome(record->closeCallback, record->bReward);
                 };
             } else {
                 static const CallbackFunc noReward = [] {};
@@ -432,9 +433,9 @@ bool AdmobScript::ShowRewardVideo_PlumeAds() {
     FwPlumeAds* w = m_FwPlumeAds.Get();
     if (!w) return false;
     Ref<AdmobScript> self(this);
-    return w->ShowRewardVideo(FwPlumeAds::FwPlumeAdsCallback(this, [self](bool success, std::string) {
+    return w->ShowRewardVideo(FwPlumeAds::FwPlumeAdsCallback::Bound(this, [self](bool success, std::string) {
         // The hook held when the result comes.
-        if (AdmobScript* s = self.Get(); s && s->m_OnCloseAdCallback) s->m_OnCloseAdCallback(success);
+        if (AdmobScript* s = self.Get()) DeliverAdOutcome(s->m_OnCloseAdCallback, success);
     }));
 }
 

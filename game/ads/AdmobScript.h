@@ -13,7 +13,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/services/Admob.h"
-#include "game/ads/AdCallback.h"
+#include "engine/core/Callback.h"
 #include "game/ads/FwPlumeAds.h"
 
 namespace pg {
@@ -25,7 +25,7 @@ class AdmobScript : public Behaviour {
 public:
     // True: the rewarded video counted as watched. Bind it to the component that waits:
     // AdmobScript::OnCloseAdCallback::Of<&HUDButtons::OnVideo>(this).
-    using OnCloseAdCallback = AdCallback<bool>;
+    using OnCloseAdCallback = Callback<bool>;
     using CallbackFunc = std::function<void()>;
 
     static bool requireConfig;

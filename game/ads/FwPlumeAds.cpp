@@ -1,6 +1,7 @@
 #include "game/ads/FwPlumeAds.h"
 
 #include "engine/services/Services.h"
+#include "game/ads/AdOutcome.h"
 
 namespace pg {
 
@@ -34,7 +35,7 @@ bool FwPlumeAds::ShowRewardVideo(FwPlumeAdsCallback callback) {
     ads::ShowOptions options;
     options.resultCallback = [callback](ads::ShowResult result) {
         std::string text = ads::ShowResultName(result);
-        if (callback) callback(result == ads::ShowResult::Finished, text);
+        DeliverAdOutcome(callback, result == ads::ShowResult::Finished, text);
     };
     net.Show("rewardedVideo", std::move(options));
     return true;

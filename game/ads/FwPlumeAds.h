@@ -5,7 +5,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/services/VideoAds.h"
-#include "game/ads/AdCallback.h"
+#include "engine/core/Callback.h"
 
 namespace pg {
 
@@ -13,7 +13,7 @@ class FwPlumeAds : public Behaviour {
     PG_COMPONENT(FwPlumeAds)
 public:
     // True: the rewarded video finished; the text is the result's name.
-    using FwPlumeAdsCallback = AdCallback<bool, std::string>;
+    using FwPlumeAdsCallback = Callback<bool, std::string>;
 
     static bool isTest;
     // The app's game id at the network; filled from the advert settings.

@@ -46,10 +46,7 @@ void Generic_UI_Controllers::GamePause(bool pause) {
 
 void Generic_UI_Controllers::Watch() {
     // Bound to this component: an outcome arriving after the scene is gone is dropped.
-    Ref<Generic_UI_Controllers> self(this);
-    HudAds::s_ShowRewardVideo([self](bool watched) {
-        if (Generic_UI_Controllers* c = self.Get()) c->OnVideoClosed(watched);
-    });
+    HudAds::s_ShowRewardVideo(HudAds::OnCloseAdCallback::Of<&Generic_UI_Controllers::OnVideoClosed>(this));
 }
 
 void Generic_UI_Controllers::OnVideoClosed(bool watched) {

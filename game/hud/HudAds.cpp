@@ -18,9 +18,7 @@ void HudAds::s_ShowRewardVideo(OnCloseAdCallback closeCallback) {
         showRewardVideo(std::move(closeCallback));
         return;
     }
-    // The HUD's callback checks that its own component is still there.
-    AdmobScript::s_ShowRewardVideo(closeCallback ? AdmobScript::OnCloseAdCallback::Free(std::move(closeCallback))
-                                                 : AdmobScript::OnCloseAdCallback());
+    AdmobScript::s_ShowRewardVideo(std::move(closeCallback));
 }
 
 void RegisterHudAdHooks() {

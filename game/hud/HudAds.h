@@ -5,11 +5,14 @@
 // requests instead (tests). Requests are counted so tests and scripts can see a button asked.
 #include <functional>
 
+#include "engine/core/Callback.h"
+
 namespace pg {
 
 class HudAds {
 public:
-    using OnCloseAdCallback = std::function<void(bool watched)>;
+    // True: the video counted as watched.
+    using OnCloseAdCallback = Callback<bool>;
     static void s_ShowInterstitial(float delay);
     static void s_ShowRewardVideo(OnCloseAdCallback closeCallback);
     static inline std::function<void(OnCloseAdCallback)> showRewardVideo;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/levelflow/Event.h"
+#include "engine/core/Event.h"
 
 namespace pg {
 

@@ -6,6 +6,7 @@
 
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/terrain/Terrain.h"
 
 namespace pg {
@@ -62,13 +63,9 @@ bool TrackLine(const std::vector<float>& zs, const std::vector<float>& g, float&
 std::optional<float> GroundUnder(Vec3 at, float fromY, const SceneObject& self) {
     float ground = kNoGround;
     if (Terrain* t = Terrain::ActiveTerrain()) ground = t->SampleHeight(at);
-    Vec3 from{at.x, fromY, at.z};
-    for (const RaycastHit& hit : Physics::RaycastAll(from, Vec3::Down(), 60.0f, kDefaultRaycastLayers,
-                                                     QueryTriggerInteraction::Ignore)) {
-        if (IsTerrain(*hit.collider) || IsPartOf(*hit.collider, self)) continue;
-        ground = std::max(ground, hit.point.y);
-        break;
-    }
+    RayQuery down{{at.x, fromY, at.z}, Vec3::Down(), 60.0f, kDefaultRaycastLayers, false, nullptr, {}};
+    down.ignore = [&self](const Collider& c) { return IsTerrain(c) || IsPartOf(c, self); };
+    if (RaycastHit hit; Physics::Raycast(down, hit)) ground = std::max(ground, hit.point.y);
     if (ground == kNoGround) return std::nullopt;
     return ground;
 }
@@ -144,6 +141,8 @@ std::vector<BoxCollider*> BoxesUnder(const SceneObject& part) {
 std::vector<Collider*> ObstaclesAt(const std::vector<BoxCollider*>& boxes, const SceneObject& self,
                                    const Pose& pose, float climb, float margin) {
     std::vector<Collider*> out;
+    // Left out before any shape test: the ground the boxes stand in costs the most to test.
+    const ColliderFilter notObstacle = [&self](const Collider& c) { return IsTerrain(c) || IsPartOf(c, self); };
     const Transform& root = self.transform;
     const Quat toPose = pose.rotation * root.Rotation().Inverse();
     for (BoxCollider* box : boxes) {
@@ -159,12 +158,10 @@ std::vector<Collider*> ObstaclesAt(const std::vector<BoxCollider*>& boxes, const
             centre += t.Up() * (cut * 0.5f);
         }
         half += Vec3::One() * margin;
-        Vec3 at = pose.position + toPose * (centre - root.Position());
-        for (Collider* c : Physics::OverlapBox(at, half, toPose * t.Rotation(), kAllLayers,
-                                               QueryTriggerInteraction::Ignore)) {
-            if (IsTerrain(*c) || IsPartOf(*c, self)) continue;
+        BoxQuery query{pose.position + toPose * (centre - root.Position()), half, toPose * t.Rotation(), kAllLayers,
+                       false, notObstacle};
+        for (Collider* c : Physics::OverlapBox(query))
             if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
-        }
     }
     return out;
 }

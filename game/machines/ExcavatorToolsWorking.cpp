@@ -8,6 +8,7 @@
 #include "engine/input/VirtualAxes.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "game/machines/ExcavatorScriptGround.h"
 
@@ -43,13 +44,14 @@ std::vector<Collider*> ExcavatorToolsWorking::HeavyContacts(const SceneObject& j
         if (heavy(*c)) out.push_back(c);
     SceneObject* scoop = scoopTool.Get();
     if (!scoop) return out;
+    RayQuery up{{}, Vec3::Up(), kOverheadReach, kAllLayers, false, nullptr, {}};
+    // Only heavy bodies other than the machine count: the ground over a buried scoop is left out
+    // before it is tested.
+    up.ignore = [&](const Collider& c) { return !heavy(c) || c.GetTransform().IsChildOf(self.transform); };
     for (BoxCollider* box : BoxesUnder(*scoop)) {
-        Vec3 from = box->GetTransform().TransformPoint(box->Center());
-        for (const RaycastHit& hit : Physics::RaycastAll(from, Vec3::Up(), kOverheadReach, kAllLayers,
-                                                         QueryTriggerInteraction::Ignore))
-            if (heavy(*hit.collider) && !hit.collider->GetTransform().IsChildOf(self.transform) &&
-                std::find(out.begin(), out.end(), hit.collider) == out.end())
-                out.push_back(hit.collider);
+        up.origin = box->GetTransform().TransformPoint(box->Center());
+        for (const RaycastHit& hit : Physics::RaycastAll(up))
+            if (std::find(out.begin(), out.end(), hit.collider) == out.end()) out.push_back(hit.collider);
     }
     return out;
 }

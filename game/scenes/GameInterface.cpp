@@ -11,42 +11,21 @@
 #include "game/hud/DelayShowObj.h"
 #include "game/hud/FloatingMessage.h"
 #include "game/hud/Generic_UI_Controllers.h"
-#include "game/hud/HudBuild.h"
 #include "game/hud/KeyboardHand.h"
 #include "game/hud/MapControllers.h"
 #include "game/hud/SoundManager.h"
 #include "game/hud/UIManager.h"
 #include "game/machines/ExcavatorDrivePanel.h"
 #include "game/scenes/GameSceneParts.h"
+#include "game/scenes/InterfaceKit.h"
 #include "game/vehicle/Gauges.h"
 #include "game/vehicle/SteeringWheelScript.h"
 
 namespace pg {
 namespace {
-using namespace hud;
+using namespace kit;
 
-constexpr Vec2 kBottomLeft{0, 0}, kBottomRight{1, 0}, kTopLeft{0, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f};
-constexpr Vec2 kBottomCentre{0.5f, 0}, kTopCentre{0.5f, 1}, kRightMiddle{1, 0.5f};
-
-// A control that calls one operation on press and another on release.
-Button* HoldButton(Scene& s, SceneObject* parent, const std::string& type, const std::string& press,
-                   const std::string& release, const std::string& label, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size,
-                   OpArg pressArg = {}, OpArg releaseArg = {}, const std::string& sprite = "rounded",
-                   Color color = palette::kButtonDark) {
-    Button* b = MakeButton(s, parent, press, label, anchor, pivot, pos, size, color, sprite);
-    b->onPress.AddByType(type, press, pressArg);
-    b->onRelease.AddByType(type, release, releaseArg);
-    return b;
-}
-
-Button* ClickButton(Scene& s, SceneObject* parent, SceneObject* target, const std::string& type, const std::string& op,
-                    OpArg arg, const std::string& name, const std::string& label, Vec2 anchor, Vec2 pivot, Vec2 pos,
-                    Vec2 size, Color color = palette::kButton, const std::string& sprite = "rounded") {
-    Button* b = MakeButton(s, parent, name, label, anchor, pivot, pos, size, color, sprite);
-    if (target) b->onClick.Add(target, type, op, arg);
-    else b->onClick.AddByType(type, op, arg);
-    return b;
-}
+constexpr const char* kUi = "Generic_UI_Controllers";
 
 SceneObject* FindTagged(Scene& s, const std::string& tag) {
     std::vector<SceneObject*> all;
@@ -79,14 +58,16 @@ void BuildGameInterface(Scene& s) {
     SceneObject* G = &controllers->Owner();
 
     // Top-left row: pause, camera view, full map.
-    ClickButton(s, main, G, "Generic_UI_Controllers", "GamePause", true, "GamePauseTrue", "", kTopLeft, kTopLeft,
-                {20, -20}, {80, 80}, palette::kButtonDark, "pause");
-    ClickButton(s, main, nullptr, "CameraControler", "ChangeCamera", {}, "ChangeCamera", "", kTopLeft, kTopLeft,
-                {115, -20}, {80, 80}, palette::kButtonDark, "camera");
-    Button* zoomButton = MakeButton(s, main, "zoom", "", kTopLeft, kTopLeft, {210, -20}, {80, 80}, palette::kButtonDark, "map");
+    MakeButton(s, main, {.name = "GamePauseTrue", .anchor = kTopLeft, .pos = {20, -20}, .size = {80, 80},
+                         .color = palette::kButtonDark, .sprite = "pause", .click = {G, kUi, "GamePause", true}});
+    MakeButton(s, main, {.name = "ChangeCamera", .anchor = kTopLeft, .pos = {115, -20}, .size = {80, 80},
+                         .color = palette::kButtonDark, .sprite = "camera",
+                         .click = {kByType, "CameraControler", "ChangeCamera"}});
+    Button* zoomButton = MakeButton(s, main, {.name = "zoom", .anchor = kTopLeft, .pos = {210, -20}, .size = {80, 80},
+                                              .color = palette::kButtonDark, .sprite = "map"});
     // Between driving and tool controls.
-    ClickButton(s, main, G, "Generic_UI_Controllers", "SwitchControls", {}, "SwitchControls", "TOOLS", kTopRight,
-                kTopRight, {-20, -260}, {130, 70});
+    MakeButton(s, main, {.name = "SwitchControls", .anchor = kTopRight, .pos = {-20, -260}, .size = {130, 70},
+                         .label = "TOOLS", .click = {G, kUi, "SwitchControls"}});
 
     // Driving controls: the truck's pedals and steering, or the excavator's tracks.
     SceneObject* drive = FullPanel(s, main, "VehicleControls", {0, 0, 0, 0}, false);
@@ -100,30 +81,39 @@ void BuildGameInterface(Scene& s) {
                                 {"ExcavatorBack", "DriveReverse", "arrow-down", kBottomRight, {-20, 20}},
                                 {"ExcavatorLeft", "LeftTurn", "arrow-left", kBottomLeft, {20, 20}},
                                 {"ExcavatorRight", "RightTurn", "arrow-right", kBottomLeft, {160, 20}}};
-        for (const Track& t : tracks) {
-            Button* b = MakeButton(s, excavatorDrive, t.name, "", t.corner, t.corner, t.pos, {130, 110},
-                                   palette::kButtonDark, t.sprite);
-            b->onPress.AddByType("ExcavatorScript", t.op, true);
-            b->onRelease.AddByType("ExcavatorScript", t.op, false);
-        }
+        for (const Track& t : tracks)
+            MakeButton(s, excavatorDrive, {.name = t.name, .anchor = t.corner, .pos = t.pos, .size = {130, 110},
+                                           .color = palette::kButtonDark, .sprite = t.sprite,
+                                           .press = {kByType, "ExcavatorScript", t.op, true},
+                                           .release = {kByType, "ExcavatorScript", t.op, false}});
     }
     excavatorDrive->SetActive(false);
-    SceneObject* race = &HoldButton(s, drive, "GameController", "RacePressed", "RaceRelease", "GO", kBottomRight,
-                                    kBottomRight, {-20, 20}, {110, 160}, {}, {}, "pedal")
+    // The pedals call one operation on press and another on release.
+    SceneObject* race = &MakeButton(s, drive, {.name = "RacePressed", .anchor = kBottomRight, .pos = {-20, 20},
+                                               .size = {110, 160}, .label = "GO", .color = palette::kButtonDark,
+                                               .sprite = "pedal", .press = {kByType, "GameController", "RacePressed"},
+                                               .release = {kByType, "GameController", "RaceRelease"}})
                              ->Owner();
-    SceneObject* brake = &HoldButton(s, drive, "GameController", "BreakPressed", "BreakReleased", "BRAKE", kBottomRight,
-                                     kBottomRight, {-139.4f, 7}, {110, 110})
+    SceneObject* brake = &MakeButton(s, drive, {.name = "BreakPressed", .anchor = kBottomRight, .pos = {-139.4f, 7},
+                                                .size = {110, 110}, .label = "BRAKE", .color = palette::kButtonDark,
+                                                .press = {kByType, "GameController", "BreakPressed"},
+                                                .release = {kByType, "GameController", "BreakReleased"}})
                               ->Owner();
-    SceneObject* reverse = &HoldButton(s, drive, "GameController", "ReversePressed", "ReverseRelease", "R", kBottomRight,
-                                       kBottomRight, {-265, 20}, {100, 110}, {}, {}, "pedal")
-                               ->Owner();
+    SceneObject* reverse = &MakeButton(s, drive, {.name = "ReversePressed", .anchor = kBottomRight, .pos = {-265, 20},
+                                                  .size = {100, 110}, .label = "R", .color = palette::kButtonDark,
+                                                  .sprite = "pedal",
+                                                  .press = {kByType, "GameController", "ReversePressed"},
+                                                  .release = {kByType, "GameController", "ReverseRelease"}})
+                                ->Owner();
     SceneObject* steerButtons = CreateUiObject(s, drive, "SteerButtons", kBottomLeft, kBottomLeft, {20, 20}, {300, 130});
-    HoldButton(s, steerButtons, "GameController", "LeftTurn", "Turnreleased", "", kBottomLeft, kBottomLeft, {0, 0},
-               {130, 130}, {}, {}, "arrow-left");
-    HoldButton(s, steerButtons, "GameController", "RightTurn", "Turnreleased", "", kBottomRight, kBottomRight, {0, 0},
-               {130, 130}, {}, {}, "arrow-right");
-    SceneObject* wheel = Panel(s, drive, "SteeringWheel", kBottomLeft, kCentre, {145, 130}, {230, 230},
-                               {1, 1, 1, 0.95f}, "wheel");
+    for (auto [op, corner, sprite] : {std::tuple{"LeftTurn", kBottomLeft, "arrow-left"},
+                                      std::tuple{"RightTurn", kBottomRight, "arrow-right"}})
+        MakeButton(s, steerButtons, {.name = op, .anchor = corner, .size = {130, 130}, .color = palette::kButtonDark,
+                                     .sprite = sprite, .press = {kByType, "GameController", op},
+                                     .release = {kByType, "GameController", "Turnreleased"}});
+    SceneObject* wheel = Panel(s, drive, {.name = "SteeringWheel", .anchor = kBottomLeft, .pivot = kCentre,
+                                          .pos = {145, 130}, .size = {230, 230}, .color = {1, 1, 1, 0.95f},
+                                          .sprite = "wheel"});
     auto* wheelScript = wheel->AddComponent<SteeringWheelScript>();
     wheelScript->UI_Element = wheel->GetComponent<Image>();
     wheel->SetActive(false);
@@ -133,110 +123,124 @@ void BuildGameInterface(Scene& s) {
     // Tool controls, one child per machine index.
     SceneObject* tools = FullPanel(s, main, "VehicleToolControls", {0, 0, 0, 0}, false);
     SceneObject* dumperTools = FullPanel(s, tools, "DumperTools", {0, 0, 0, 0}, false);
-    {
-        SceneObject* stick = Panel(s, dumperTools, "DumperStick", kBottomRight, kBottomRight, {-40, 40}, {200, 200},
-                                   {1, 1, 1, 0.35f}, "stick-base");
-        auto* j = stick->AddComponent<Joystick>("", "Vertical1");
-        SceneObject* knob = Panel(s, stick, "Knob", kCentre, kCentre, {0, 0}, {90, 90}, {1, 1, 1, 0.8f}, "stick-knob");
-        knob->GetComponent<Image>()->raycastTarget = false;
-        j->knob = knob;
-    }
+    // A joystick's base with its knob, which takes no pointer so the base gets the drag.
+    auto stick = [&](SceneObject* parent, PanelDesc base, const char* h, const char* v) {
+        base.size = {200, 200};
+        base.color = {1, 1, 1, 0.35f};
+        base.sprite = "stick-base";
+        SceneObject* o = Panel(s, parent, base);
+        auto* j = o->AddComponent<Joystick>(h, v);
+        j->knob = Panel(s, o, {.name = "Knob", .size = {90, 90}, .color = {1, 1, 1, 0.8f}, .sprite = "stick-knob",
+                               .takesPointer = false});
+    };
+    stick(dumperTools, {.name = "DumperStick", .anchor = kBottomRight, .pos = {-40, 40}}, "", "Vertical1");
     dumperTools->SetActive(false);
     SceneObject* excavatorTools = FullPanel(s, tools, "ExcavatorTools", {0, 0, 0, 0}, false);
     {
-        auto stick = [&](const std::string& name, Vec2 corner, Vec2 pos, const char* h, const char* v) {
-            SceneObject* o = Panel(s, excavatorTools, name, corner, corner, pos, {200, 200}, {1, 1, 1, 0.35f}, "stick-base");
-            auto* j = o->AddComponent<Joystick>(h, v);
-            SceneObject* knob = Panel(s, o, "Knob", kCentre, kCentre, {0, 0}, {90, 90}, {1, 1, 1, 0.8f}, "stick-knob");
-            knob->GetComponent<Image>()->raycastTarget = false;
-            j->knob = knob;
-        };
-        stick("ExcavatorStickLeft", kBottomLeft, {40, 40}, "Horizontal1", "Vertical1");
-        stick("ExcavatorStickRight", kBottomRight, {-40, 40}, "Horizontal", "Vertical");
+        stick(excavatorTools, {.name = "ExcavatorStickLeft", .anchor = kBottomLeft, .pos = {40, 40}}, "Horizontal1",
+              "Vertical1");
+        stick(excavatorTools, {.name = "ExcavatorStickRight", .anchor = kBottomRight, .pos = {-40, 40}}, "Horizontal",
+              "Vertical");
         const std::pair<const char*, const char*> driveButtons[] = {
             {"DriveForward", "arrow-up"}, {"DriveReverse", "arrow-down"}, {"LeftTurn", "arrow-left"}, {"RightTurn", "arrow-right"}};
         float x = -165;
         for (auto& [op, sprite] : driveButtons) {
-            HoldButton(s, excavatorTools, "ExcavatorScript", op, op, "", kBottomCentre, kBottomCentre, {x, 20}, {100, 100},
-                       true, false, sprite, Color{0.92f, 0.92f, 0.96f, 0.85f});
+            MakeButton(s, excavatorTools, {.name = op, .anchor = kBottomCentre, .pos = {x, 20}, .size = {100, 100},
+                                           .color = {0.92f, 0.92f, 0.96f, 0.85f}, .sprite = sprite,
+                                           .press = {kByType, "ExcavatorScript", op, true},
+                                           .release = {kByType, "ExcavatorScript", op, false}});
             x += 110;
         }
-        ClickButton(s, excavatorTools, nullptr, "ExcavatorScript", "DriveTogle", {}, "DriveTogle", "DRIVE", kBottomCentre,
-                    kBottomCentre, {0, 135}, {140, 50}, palette::kButtonDark);
+        MakeButton(s, excavatorTools, {.name = "DriveTogle", .anchor = kBottomCentre, .pos = {0, 135}, .size = {140, 50},
+                                       .label = "DRIVE", .color = palette::kButtonDark,
+                                       .click = {kByType, "ExcavatorScript", "DriveTogle"}});
     }
     excavatorTools->SetActive(false);
     tools->SetActive(false);
 
     // Gauges: a round rev dial on the left (its scale sweeps 270 degrees clockwise from the lower
-    // left, as the needle does), the speed on the right.
-    SceneObject* gauges = CreateUiObject(s, main, "Gauges", kTopCentre, kTopCentre, {0, -10}, {300, 130});
+    // left, as the needle does), the speed on the right. At the bottom between the steering and
+    // the pedals: the top middle stays open for the goals' beams far ahead. The tracks have no
+    // speed, gear or revs to show, so the gauges are the truck's only.
+    SceneObject* gauges = CreateUiObject(s, main, "Gauges", kBottomCentre, kBottomCentre, {0, 10}, {300, 130});
+    truckOnly.push_back(gauges);
     auto* gui = gauges->AddComponent<GUIController>();
     {
-        Panel(s, gauges, "Backing", kCentre, kCentre, {0, 0}, {300, 130}, {0.05f, 0.05f, 0.08f, 0.7f}, "rounded")
-            ->GetComponent<Image>()
-            ->raycastTarget = false;
-        SceneObject* dial = Panel(s, gauges, "Dial", {0, 0.5f}, {0, 0.5f}, {8, 0}, {120, 120}, {1, 1, 1, 0.9f}, "gauge");
-        dial->GetComponent<Image>()->raycastTarget = false;
+        Panel(s, gauges, {.name = "Backing", .size = {300, 130}, .color = {0.05f, 0.05f, 0.08f, 0.7f},
+                          .takesPointer = false});
+        SceneObject* dial = Panel(s, gauges, {.name = "Dial", .anchor = {0, 0.5f}, .pos = {8, 0}, .size = {120, 120},
+                                              .color = {1, 1, 1, 0.9f}, .sprite = "gauge", .takesPointer = false});
         // The needle turns about the dial's centre; at no turn it points right, which is how the
         // gauges' angles count (0 right, 90 up).
         SceneObject* needle = CreateUiObject(s, dial, "rpmNeedle", kCentre, kCentre, {0, 0}, {0, 0});
-        SceneObject* needleImage = Panel(s, needle, "NeedleImage", kCentre, {0.5f, 0.12f}, {0, 0}, {10, 56}, palette::kBad,
-                                         "needle");
-        needleImage->GetComponent<Image>()->raycastTarget = false;
+        SceneObject* needleImage = Panel(s, needle, {.name = "NeedleImage", .pivot = Vec2{0.5f, 0.12f},
+                                                     .size = {10, 56}, .color = palette::kBad, .sprite = "needle",
+                                                     .takesPointer = false});
         needleImage->transform.SetLocalEulerAngles({0, 0, -90});
-        Panel(s, dial, "Hub", kCentre, kCentre, {0, 0}, {16, 16}, {0.9f, 0.9f, 0.9f, 1}, "circle")
-            ->GetComponent<Image>()
-            ->raycastTarget = false;
+        Panel(s, dial, {.name = "Hub", .size = {16, 16}, .color = {0.9f, 0.9f, 0.9f, 1}, .sprite = "circle",
+                        .takesPointer = false});
         gui->rpmNeedle = needle;
-        gui->gearUI = Label(s, dial, "gearUI", "", 26, {0.5f, 0.12f}, kCentre, {0, 0}, {50, 30}, palette::kButton);
-        gui->speedUI = Label(s, gauges, "speedUI", "0", 48, {0.7f, 0.6f}, kCentre, {0, 0}, {150, 56});
-        gui->unitUI = Label(s, gauges, "unitUI", "km/h", 22, {0.7f, 0.22f}, kCentre, {0, 0}, {150, 28});
+        gui->gearUI = Label(s, dial, {.name = "gearUI", .anchor = {0.5f, 0.12f}, .pivot = kCentre, .size = {50, 30},
+                                      .fontSize = 26, .color = palette::kButton});
+        gui->speedUI = Label(s, gauges, {.name = "speedUI", .anchor = {0.7f, 0.6f}, .pivot = kCentre, .size = {150, 56},
+                                         .text = "0", .fontSize = 48});
+        gui->unitUI = Label(s, gauges, {.name = "unitUI", .anchor = {0.7f, 0.22f}, .pivot = kCentre,
+                                        .size = {150, 28}, .text = "km/h", .fontSize = 22});
         // The axle buttons are part of the HUD, under the dialogs made below.
         gui->canvas = CreateUiObject(s, main, "AxleButtons", kBottomLeft, kBottomLeft, {0, 0}, {0, 0});
         gui->transaxleButtonPrefab = [](Scene& sc, SceneObject* parent) -> SceneObject* {
             // Placed in pixels 50 apart from x = 100, so it stays small enough to fit a phone's scale.
-            Button* b = MakeButton(sc, parent, "TransaxleButton", "Axle", kBottomLeft, kCentre, {0, 0}, {110, 28},
-                                   palette::kButtonDark);
+            Button* b = MakeButton(sc, parent, {.name = "TransaxleButton", .anchor = kBottomLeft, .pivot = kCentre,
+                                                .size = {110, 28}, .label = "Axle", .color = palette::kButtonDark});
             return &b->Owner();
         };
-        SceneObject* G2 = gauges;
-        gui->absToggle = &ClickButton(s, main, G2, "GUIController", "ToggleAbs", 0, "ToggleAbs", "ABS", kTopCentre, kTopCentre,
-                                      {-120, -150}, {110, 46}, palette::kButtonDark)
-                              ->Owner();
-        gui->awdToggle = &ClickButton(s, main, G2, "GUIController", "ToggleAwd", 0, "ToggleAwd", "AWD", kTopCentre, kTopCentre,
-                                      {0, -150}, {110, 46}, palette::kButtonDark)
-                              ->Owner();
+        // The drive aids and the reset in a column under the axle buttons, clear of the steering
+        // below them.
+        auto columnButton = [&](const std::string& op, OpArg arg, const std::string& label, float y) {
+            return &MakeButton(s, main, {.name = op, .anchor = kBottomLeft, .pos = {45, y}, .size = {110, 46},
+                                         .label = label, .color = palette::kButtonDark,
+                                         .click = {gauges, "GUIController", op, arg}})
+                        ->Owner();
+        };
+        gui->absToggle = columnButton("ToggleAbs", 0, "ABS", 388);
+        gui->awdToggle = columnButton("ToggleAwd", 0, "AWD", 334);
         gui->toggleOnColor = palette::kGood;
         gui->toggleOffColor = palette::kButtonDark;
         truckOnly.push_back(gui->absToggle);
         truckOnly.push_back(gui->awdToggle);
-        ClickButton(s, main, G2, "GUIController", "levelReset", {}, "levelReset", "RESET", kTopCentre, kTopCentre,
-                    {120, -150}, {110, 46}, palette::kButtonDark);
+        columnButton("levelReset", {}, "RESET", 280);
     }
 
     // ---- dialogs ----
+    // A dialog button calls the controllers' operation it is named after.
+    auto dialogButton = [&](const Dialog& d, ButtonDesc b) {
+        if (b.name.empty()) b.name = b.click.op;
+        b.click.target = G;
+        b.click.type = kUi;
+        return MakeButton(s, d.box, b);
+    };
     // Wide enough for the longest objective on one line.
-    SceneObject* objective = Dialog(s, main, "ObjectiveDialoge", "OBJECTIVE", {960, 380});
-    Text* objectiveText = Label(s, DialogBox(objective), "objectiveDialogeText", "", 28, kCentre, kCentre, {0, 20},
-                                {920, 200});
-    ClickButton(s, DialogBox(objective), G, "Generic_UI_Controllers", "ObjectiveOk", {}, "ObjectiveOk", "OK",
-                kBottomCentre, kBottomCentre, {0, 30}, {200, 70});
+    Dialog objective = MakeDialog(s, main, {.name = "ObjectiveDialoge", .title = "OBJECTIVE", .boxSize = {960, 380}});
+    Text* objectiveText = Label(s, objective.box, {.name = "objectiveDialogeText", .pos = {0, 20}, .size = {920, 200}});
+    dialogButton(objective, {.anchor = kBottomCentre, .pos = {0, 30}, .size = {200, 70}, .label = "OK",
+                             .click = {.op = "ObjectiveOk"}});
 
-    SceneObject* howTo = Dialog(s, main, "HowToPlayDialoge", "CHOOSE YOUR STEERING", {760, 400});
+    Dialog howTo = MakeDialog(s, main, {.name = "HowToPlayDialoge", .title = "CHOOSE YOUR STEERING", .boxSize = {760, 400}});
     SceneObject* marks[3] = {};
     {
         const char* labels[3] = {"WHEEL", "BUTTONS", "TILT"};
         const char* sprites[3] = {"wheel", "arrow-right", "tilt"};
         const char* markNames[3] = {"steerSelected", "buttonSelected", "tiltSelected"};
         for (int i = 0; i < 3; ++i) {
-            Button* b = ClickButton(s, DialogBox(howTo), G, "Generic_UI_Controllers", "SwitchSteer", i + 1,
-                                    "SwitchSteer" + std::to_string(i + 1), "", kCentre, kCentre,
-                                    {-240.0f + 240.0f * static_cast<float>(i), 10}, {180, 180},
-                                    Color{0.85f, 0.87f, 0.92f, 1}, sprites[i]);
-            Label(s, &b->Owner(), "Caption", labels[i], 24, kBottomCentre, {0.5f, 1}, {0, -8}, {180, 34});
-            SceneObject* mark = Panel(s, &b->Owner(), markNames[i], kTopRight, kCentre, {-10, -10}, {48, 48},
-                                      palette::kGood, "tick");
-            mark->GetComponent<Image>()->raycastTarget = false;
+            Button* b = dialogButton(howTo, {.name = "SwitchSteer" + std::to_string(i + 1),
+                                             .pos = {-240.0f + 240.0f * static_cast<float>(i), 10}, .size = {180, 180},
+                                             .color = {0.85f, 0.87f, 0.92f, 1}, .sprite = sprites[i],
+                                             .click = {.op = "SwitchSteer", .arg = i + 1}});
+            Label(s, &b->Owner(), {.name = "Caption", .anchor = kBottomCentre, .pivot = kTopCentre, .pos = {0, -8},
+                                   .size = {180, 34}, .text = labels[i], .fontSize = 24});
+            SceneObject* mark = Panel(s, &b->Owner(), {.name = markNames[i], .anchor = kTopRight, .pivot = kCentre,
+                                                       .pos = {-10, -10}, .size = {48, 48}, .color = palette::kGood,
+                                                       .sprite = "tick", .takesPointer = false});
             mark->SetActive(false);
             marks[i] = mark;
         }
@@ -245,60 +249,61 @@ void BuildGameInterface(Scene& s) {
     controllers->buttonSelected = marks[1];
     controllers->tiltSelected = marks[2];
 
-    SceneObject* help = Dialog(s, main, "helpScreen", "TOOL CONTROLS", {720, 420});
-    Text* helpText = Label(s, DialogBox(help), "HelpText", "", 26, kCentre, kCentre, {0, 0}, {660, 220});
-    ClickButton(s, DialogBox(help), G, "Generic_UI_Controllers", "HelpScreenCross", {}, "HelpScreenCross", "", kTopRight,
-                kCentre, {-10, -10}, {64, 64}, palette::kBad, "cross");
+    Dialog help = MakeDialog(s, main, {.name = "helpScreen", .title = "TOOL CONTROLS", .boxSize = {720, 420}});
+    Text* helpText = Label(s, help.box, {.name = "HelpText", .size = {660, 220}, .fontSize = 26});
+    dialogButton(help, {.anchor = kTopRight, .pivot = kCentre, .pos = {-10, -10}, .size = {64, 64},
+                        .color = palette::kBad, .sprite = "cross", .click = {.op = "HelpScreenCross"}});
 
-    SceneObject* pause = Dialog(s, main, "PauseDialoge", "PAUSED");
-    ClickButton(s, DialogBox(pause), G, "Generic_UI_Controllers", "GamePause", false, "GamePauseFalse", "RESUME", kCentre,
-                kCentre, {0, 40}, {260, 66});
-    ClickButton(s, DialogBox(pause), G, "Generic_UI_Controllers", "GameRestart", {}, "GameRestart", "RESTART", kCentre,
-                kCentre, {-140, -70}, {240, 66}, palette::kButtonDark);
-    ClickButton(s, DialogBox(pause), G, "Generic_UI_Controllers", "MainMenu", {}, "MainMenu", "MENU", kCentre, kCentre,
-                {140, -70}, {240, 66}, palette::kButtonDark);
+    // Restart on the left, the menu on the right, under a dialog's main choice.
+    auto restartAndMenu = [&](const Dialog& d, const std::string& restartOp, float y, Color restartColor) {
+        dialogButton(d, {.pos = {-140, y}, .size = {240, 66}, .label = "RESTART", .color = restartColor,
+                         .click = {.op = restartOp}});
+        dialogButton(d, {.pos = {140, y}, .size = {240, 66}, .label = "MENU", .color = palette::kButtonDark,
+                         .click = {.op = "MainMenu"}});
+    };
+    Dialog pause = MakeDialog(s, main, {.name = "PauseDialoge", .title = "PAUSED"});
+    dialogButton(pause, {.name = "GamePauseFalse", .pos = {0, 40}, .size = {260, 66}, .label = "RESUME",
+                         .click = {.op = "GamePause", .arg = false}});
+    restartAndMenu(pause, "GameRestart", -70, palette::kButtonDark);
 
-    auto endDialog = [&](const std::string& name, const std::string& title, bool next) {
-        SceneObject* d = Dialog(s, main, name, title);
+    auto endDialog = [&](const std::string& name, const std::string& title) {
+        Dialog d = MakeDialog(s, main, {.name = name, .title = title});
         // The box pops in; the dimmer is there at once, so nothing behind can be pressed meanwhile.
-        DialogBox(d)->AddComponent<DelayShowObj>();
-        if (next)
-            ClickButton(s, DialogBox(d), G, "Generic_UI_Controllers", "NextLevel", {}, "NextLevel", "NEXT", kCentre,
-                        kCentre, {0, 40}, {260, 66}, palette::kGood);
-        ClickButton(s, DialogBox(d), G, "Generic_UI_Controllers", "GameCompleteRestart", {}, "GameCompleteRestart",
-                    "RESTART", kCentre, kCentre, {-140, -70}, {240, 66}, palette::kButtonDark);
-        ClickButton(s, DialogBox(d), G, "Generic_UI_Controllers", "MainMenu", {}, "MainMenu", "MENU", kCentre, kCentre,
-                    {140, -70}, {240, 66}, palette::kButtonDark);
+        d.box->AddComponent<DelayShowObj>();
         return d;
     };
-    SceneObject* complete = endDialog("GameCompleteDialoge", "LEVEL COMPLETE", true);
-    SceneObject* complete2 = endDialog("GameCompleteDialoge2", "WELL DONE", true);
+    auto completeDialog = [&](const std::string& name, const std::string& title) {
+        Dialog d = endDialog(name, title);
+        dialogButton(d, {.pos = {0, 40}, .size = {260, 66}, .label = "NEXT", .color = palette::kGood,
+                         .click = {.op = "NextLevel"}});
+        restartAndMenu(d, "GameCompleteRestart", -70, palette::kButtonDark);
+        return d;
+    };
+    Dialog complete = completeDialog("GameCompleteDialoge", "LEVEL COMPLETE");
+    Dialog complete2 = completeDialog("GameCompleteDialoge2", "WELL DONE");
 
-    SceneObject* fail = Dialog(s, main, "GameFailDialoge", "LEVEL FAILED");
-    DialogBox(fail)->AddComponent<DelayShowObj>();
-    ClickButton(s, DialogBox(fail), G, "Generic_UI_Controllers", "GameRestart", {}, "GameRestart", "RESTART", kCentre,
-                kCentre, {-140, -40}, {240, 66});
-    ClickButton(s, DialogBox(fail), G, "Generic_UI_Controllers", "MainMenu", {}, "MainMenu", "MENU", kCentre, kCentre,
-                {140, -40}, {240, 66}, palette::kButtonDark);
+    Dialog fail = endDialog("GameFailDialoge", "LEVEL FAILED");
+    restartAndMenu(fail, "GameRestart", -40, palette::kButton);
 
-    SceneObject* revive = Dialog(s, main, "revivePanel", "REVIVE YOUR MACHINE?");
-    ClickButton(s, DialogBox(revive), G, "Generic_UI_Controllers", "Watch", {}, "Watch", "WATCH VIDEO", kCentre, kCentre,
-                {0, 30}, {300, 70}, palette::kGood);
-    ClickButton(s, DialogBox(revive), G, "Generic_UI_Controllers", "CancelWatch", {}, "CancelWatch", "NO THANKS", kCentre,
-                kCentre, {0, -70}, {300, 60}, palette::kButtonDark);
+    // The offers: yes above, no under it.
+    Dialog revive = MakeDialog(s, main, {.name = "revivePanel", .title = "REVIVE YOUR MACHINE?"});
+    dialogButton(revive, {.pos = {0, 30}, .size = {300, 70}, .label = "WATCH VIDEO", .color = palette::kGood,
+                          .click = {.op = "Watch"}});
+    dialogButton(revive, {.pos = {0, -70}, .size = {300, 60}, .label = "NO THANKS", .color = palette::kButtonDark,
+                          .click = {.op = "CancelWatch"}});
 
-    SceneObject* rate = Dialog(s, main, "RateUsDialoge", "ENJOYING THE GAME?");
-    ClickButton(s, DialogBox(rate), G, "Generic_UI_Controllers", "RateUsOk", {}, "RateUsOk", "RATE US", kCentre, kCentre,
-                {0, 30}, {280, 70}, palette::kGood);
-    ClickButton(s, DialogBox(rate), G, "Generic_UI_Controllers", "RateUsLater", {}, "RateUsLater", "LATER", kCentre,
-                kCentre, {0, -70}, {280, 60}, palette::kButtonDark);
+    Dialog rate = MakeDialog(s, main, {.name = "RateUsDialoge", .title = "ENJOYING THE GAME?"});
+    dialogButton(rate, {.pos = {0, 30}, .size = {280, 70}, .label = "RATE US", .color = palette::kGood,
+                        .click = {.op = "RateUsOk"}});
+    dialogButton(rate, {.pos = {0, -70}, .size = {280, 60}, .label = "LATER", .color = palette::kButtonDark,
+                        .click = {.op = "RateUsLater"}});
 
     // ---- maps ----
     // Under the main canvas, so its dialogs and their dimmers cover the map.
     SceneObject* miniCanvas = CreateCanvas(s, "minimapCanvas", -1);
-    SceneObject* miniDisplay = Panel(s, miniCanvas, "MiniMap", kTopRight, kTopRight, {-20, -20}, {220, 220},
-                                     {0.1f, 0.15f, 0.1f, 0.85f}, "circle");
-    miniDisplay->GetComponent<Image>()->raycastTarget = false;
+    SceneObject* miniDisplay = Panel(s, miniCanvas, {.name = "MiniMap", .anchor = kTopRight, .pos = {-20, -20},
+                                                     .size = {220, 220}, .color = {0.1f, 0.15f, 0.1f, 0.85f},
+                                                     .sprite = "circle", .takesPointer = false});
     auto* miniMap = miniDisplay->AddComponent<MiniMap>();
     miniMap->display = miniDisplay;
 
@@ -315,8 +320,8 @@ void BuildGameInterface(Scene& s) {
     mapCamera->transform.SetEulerAngles({90, 0, 0});
     mapCamera->SetActive(false);
     SceneObject* mapCanvas = CreateCanvas(s, "MapCanvas", 2);
-    Button* cross = ClickButton(s, mapCanvas, nullptr, "MapController", "Cross", {}, "Cross", "", kTopRight, kTopRight,
-                                {-20, -20}, {80, 80}, palette::kBad, "cross");
+    Button* cross = MakeButton(s, mapCanvas, {.name = "Cross", .anchor = kTopRight, .pos = {-20, -20}, .size = {80, 80},
+                                              .color = palette::kBad, .sprite = "cross"});
     cross->Owner().SetActive(false);
 
     SceneObject* maps = s.Create("Maps", ui);
@@ -328,9 +333,8 @@ void BuildGameInterface(Scene& s) {
     mapController->mapCamera = mapCamera;
     mapController->MainCamera = FindTagged(s, "MainCamera");
     mapController->crossBtn = &cross->Owner();
-    zoomButton->onClick.Add(maps, "MapController", "zoom");
-    cross->onClick.Clear();
-    cross->onClick.Add(maps, "MapController", "Cross");
+    Connect(zoomButton->onClick, {maps, "MapController", "zoom"});
+    Connect(cross->onClick, {maps, "MapController", "Cross"});
 
     // ---- the controller, last so every panel exists ----
     auto* manager = s.Create("UIManager", ui)->AddComponent<UIManager>();
@@ -339,16 +343,16 @@ void BuildGameInterface(Scene& s) {
     manager->BrakeButton = brake;
     manager->VehicleControls = drive;
     manager->VehicleToolControls = tools;
-    manager->HowToPlayDialoge = howTo;
-    manager->ObjectiveDialoge = objective;
+    manager->HowToPlayDialoge = howTo.root;
+    manager->ObjectiveDialoge = objective.root;
     manager->objectiveDialogeText = objectiveText;
-    manager->PauseDialoge = pause;
-    manager->GameCompleteDialoge = complete;
-    manager->GameCompleteDialoge2 = complete2;
-    manager->GameFailDialoge = fail;
-    manager->RateUsDialoge = rate;
-    manager->helpScreen = help;
-    manager->revivePanel = revive;
+    manager->PauseDialoge = pause.root;
+    manager->GameCompleteDialoge = complete.root;
+    manager->GameCompleteDialoge2 = complete2.root;
+    manager->GameFailDialoge = fail.root;
+    manager->RateUsDialoge = rate.root;
+    manager->helpScreen = help.root;
+    manager->revivePanel = revive.root;
 
     // After the controller: on a steering choice it hides again what the controller showed.
     auto* panels = s.Create("DrivePanels", ui)->AddComponent<ExcavatorDrivePanel>();

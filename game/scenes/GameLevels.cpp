@@ -31,8 +31,9 @@ SceneObject* Zone(Scene& s, SceneObject* parent, const std::string& name, const 
     return z;
 }
 
-// Beams of light rising from a goal, seen from far off and above the interface's top rows, and a
-// spinning diamond over it. The rays belong to the zone, so they go out with it once it is used.
+// Beams of light rising from a goal, seen from far off through the interface's open top middle,
+// and a spinning diamond over it. The rays belong to the zone, so they go out with it once it is
+// used.
 void GoalBeacon(Scene& s, SceneObject* zone, float groundY) {
     SceneObject* from = Point(s, zone, "BeamSource", {0, groundY, 0});
     SceneObject* to = Point(s, zone, "BeamTarget", {0, groundY + 30.0f, 0});

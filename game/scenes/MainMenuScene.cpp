@@ -5,9 +5,11 @@
 #include "engine/core/Prefs.h"
 #include "game/ads/FwGlobals.h"
 #include "game/frontend/MainMenuScipt.h"
-#include "game/frontend/MenuBuild.h"
 #include "game/frontend/MenuScenes.h"
+#include "game/frontend/ScreenAnimationView.h"
 #include "game/frontend/StoreWindow.h"
+#include "game/scenes/InterfaceKit.h"
+#include "game/scenes/MenuParts.h"
 
 namespace pg {
 
@@ -24,6 +26,8 @@ std::string GamePageLink() { return "https://play.google.com/store/apps/details?
 
 namespace {
 
+using namespace kit;
+
 constexpr const char* kMenu = "MainMenuScipt";
 
 // A toggle row: the switch button and its two indicators, one of which DefaultSet shows.
@@ -31,129 +35,133 @@ struct SwitchRow {
     SceneObject* first;
     SceneObject* second;
 };
-SwitchRow MakeSwitch(Scene& s, SceneObject* panel, SceneObject* menu, float y, const std::string& caption,
-                     const std::string& op, const std::string& firstName, const std::string& firstText,
-                     const std::string& secondName, const std::string& secondText) {
-    Label(s, panel, caption + "Label", caption, {-150, y}, {240, 56}, 28);
-    Button* b = MakeButton(s, panel, op, "", {110, y}, {200, 56}, menucolors::kButtonDark);
-    OnClick(b, menu, kMenu, op);
-    SceneObject* first = Panel(s, &b->Owner(), firstName, {0, 0}, {196, 52}, Color{0.2f, 0.65f, 0.3f, 1});
-    first->GetComponent<Image>()->raycastTarget = false;
-    Label(s, first, "Caption", firstText, {0, 0}, {196, 52}, 26);
-    SceneObject* second = Panel(s, &b->Owner(), secondName, {0, 0}, {196, 52}, Color{0.7f, 0.25f, 0.2f, 1});
-    second->GetComponent<Image>()->raycastTarget = false;
-    Label(s, second, "Caption", secondText, {0, 0}, {196, 52}, 26);
+struct SwitchDesc {
+    float y = 0;
+    std::string caption, op;
+    std::string firstName, firstText;
+    std::string secondName, secondText;
+};
+SwitchRow MakeSwitch(Scene& s, SceneObject* panel, SceneObject* menu, const SwitchDesc& d) {
+    Label(s, panel, {.name = d.caption + "Label", .pos = {-150, d.y}, .size = {240, 56}, .text = d.caption});
+    Button* b = MakeButton(s, panel, {.name = d.op, .pos = {110, d.y}, .size = {200, 56}, .color = palette::kButtonDark,
+                                      .click = {menu, kMenu, d.op}});
+    auto indicator = [&](const std::string& name, const std::string& text, Color color) {
+        SceneObject* o = Panel(s, &b->Owner(), {.name = name, .size = {196, 52}, .color = color, .takesPointer = false});
+        Label(s, o, {.name = "Caption", .size = {196, 52}, .text = text, .fontSize = 26});
+        return o;
+    };
+    SceneObject* first = indicator(d.firstName, d.firstText, palette::kGood);
+    SceneObject* second = indicator(d.secondName, d.secondText, palette::kBad);
     second->SetActive(false);
     return {first, second};
 }
 
 void BuildStore(Scene& s, SceneObject* canvas, SceneObject* menuRoot) {
-    Button* open = MakeButton(s, menuRoot, "StoreBtn", "CASH", {-540, 300}, {180, 64});
-    SceneObject* window = FullScreen(s, canvas, "StoreWindow");
-    window->AddComponent<Image>(menucolors::kDim);
-    SceneObject* box = Panel(s, window, "Box", {0, 0}, {760, 460}, menucolors::kPanel);
-    Label(s, box, "Title", "STORE", {0, 180}, {400, 60}, 40);
-    Label(s, box, "CashLabel", "Cash:", {-90, 110}, {160, 50}, 30);
-    Text* cashText = Label(s, box, "CashText", std::to_string(Prefs::GetInt("Cash")), {80, 110}, {220, 50}, 30);
+    Button* open = MakeButton(s, menuRoot, {.name = "StoreBtn", .pos = {-540, 300}, .size = {180, 64}, .label = "CASH"});
+    Dialog window = MakeDialog(s, canvas, {.name = "StoreWindow", .title = "STORE", .boxSize = {760, 460}});
+    Label(s, window.box, {.name = "CashLabel", .pos = {-90, 110}, .size = {160, 50}, .text = "Cash:", .fontSize = 30});
+    Text* cashText = Label(s, window.box, {.name = "CashText", .pos = {80, 110}, .size = {220, 50},
+                                           .text = std::to_string(Prefs::GetInt("Cash")), .fontSize = 30});
 
-    auto* store = window->AddComponent<StoreWindow>();
+    auto* store = window.root->AddComponent<StoreWindow>();
     store->CashText = cashText;
-    const auto& packs = MainMenuStorePacks();
     float x = -240;
-    for (const StorePackSetting& p : packs) {
+    for (const StorePackSetting& p : MainMenuStorePacks()) {
         store->itemIds.push_back(p.id);
         store->itemValues.push_back(p.value);
-        Button* buy = MakeButton(s, box, "StoreItemsPurchase_" + p.id, std::to_string(p.value), {x, -10}, {200, 120});
+        Button* buy = MakeButton(s, window.box, {.name = "StoreItemsPurchase_" + p.id, .pos = {x, -10},
+                                                 .size = {200, 120}, .label = std::to_string(p.value)});
         auto* pack = buy->Owner().AddComponent<StorePack>();
         pack->window = store;
         pack->itemname = p.id;
         pack->itemId = p.id;
-        OnClick(buy, &buy->Owner(), "StorePack", "Buy");
+        Connect(buy->onClick, {&buy->Owner(), "StorePack", "Buy"});
         x += 240;
     }
-    Button* close = MakeButton(s, box, "StoreClose", "CLOSE", {0, -170}, {220, 64}, menucolors::kButtonDark);
-    Ref<SceneObject> windowRef = window;
+    Button* close = MakeButton(s, window.box, {.name = "StoreClose", .pos = {0, -170}, .size = {220, 64},
+                                               .label = "CLOSE", .color = palette::kButtonDark});
+    Ref<SceneObject> windowRef = window.root;
     open->onClick.AddListener([windowRef] {
         if (SceneObject* w = windowRef.Get()) w->SetActive(true);
     });
     close->onClick.AddListener([windowRef] {
         if (SceneObject* w = windowRef.Get()) w->SetActive(false);
     });
-    window->SetActive(false);
 }
 
 }  // namespace
 
 void BuildMainMenu(Scene& s) {
     SceneObject* canvas = MenuCanvas(s, "MainMenuCanvas");
-    FullScreen(s, canvas, "Backdrop")->AddComponent<Image>(menucolors::kBackdrop);
+    FullPanel(s, canvas, "Backdrop", palette::kBackdrop, true);
 
     // The menu's own object: its animator's "out" is the leave animation Play waits for.
-    SceneObject* menu = FullScreen(s, canvas, "MainMenu");
+    SceneObject* menu = Fill(s, canvas, "MainMenu");
     menu->AddComponent<CanvasGroup>();
     auto* script = menu->AddComponent<MainMenuScipt>();
     menu->AddComponent<Animator>(ScreenController("MainMenu", {"MainMenuIn", 0.6f, 1, 1, false},
                                                   {"MainMenuOut", 0.5f, 1, 1, false}, false));
     menu->AddComponent<ScreenAnimationView>()->outState = "MainMenuOut";
 
-    Label(s, menu, "Title", "PITGROVE", {0, 220}, {800, 110}, 84);
-    Label(s, menu, "Subtitle", "CONSTRUCTION MACHINES", {0, 150}, {800, 50}, 30);
+    Label(s, menu, {.name = "Title", .pos = {0, 220}, .size = {800, 110}, .text = "PITGROVE", .fontSize = 84});
+    Label(s, menu, {.name = "Subtitle", .pos = {0, 150}, .size = {800, 50}, .text = "CONSTRUCTION MACHINES",
+                    .fontSize = 30});
 
-    Button* play = MakeButton(s, menu, "PlayClicked", "PLAY", {0, 20}, {300, 100});
-    OnClick(play, menu, kMenu, "PlayClicked", &play->Owner());
+    Button* play = MakeButton(s, menu, {.name = "PlayClicked", .pos = {0, 20}, .size = {300, 100}, .label = "PLAY"});
+    Connect(play->onClick, {menu, kMenu, "PlayClicked", &play->Owner()});
 
-    Button* settings = MakeButton(s, menu, "SettingBtn", "SETTINGS", {0, -110}, {300, 80}, menucolors::kButtonDark);
-    OnClick(settings, menu, kMenu, "SettingBtn");
+    MakeButton(s, menu, {.name = "SettingBtn", .pos = {0, -110}, .size = {300, 80}, .label = "SETTINGS",
+                         .color = palette::kButtonDark, .click = {menu, kMenu, "SettingBtn"}});
 
-    Button* rate = MakeButton(s, menu, "OnBtnRateGame", "RATE US", {-360, -260}, {240, 72}, menucolors::kButtonDark);
-    OnPress(rate, menu, kMenu, "feedBack", &rate->Owner());
-    OnRelease(rate, menu, kMenu, "buttonUnPress", &rate->Owner());
-    OnClick(rate, menu, kMenu, "OnBtnRateGame");
+    // The rate and more-games buttons say when they are held, and name themselves.
+    auto linkButton = [&](const std::string& name, const std::string& label, float x, const std::string& pressOp) {
+        Button* b = MakeButton(s, menu, {.name = name, .pos = {x, -260}, .size = {240, 72}, .label = label,
+                                         .color = palette::kButtonDark, .click = {menu, kMenu, name}});
+        Connect(b->onPress, {menu, kMenu, pressOp, &b->Owner()});
+        Connect(b->onRelease, {menu, kMenu, "buttonUnPress", &b->Owner()});
+    };
+    linkButton("OnBtnRateGame", "RATE US", -360, "feedBack");
+    linkButton("OnBtnMoreGame", "MORE GAMES", 360, "MoreApps");
 
-    Button* more = MakeButton(s, menu, "OnBtnMoreGame", "MORE GAMES", {360, -260}, {240, 72}, menucolors::kButtonDark);
-    OnPress(more, menu, kMenu, "MoreApps", &more->Owner());
-    OnRelease(more, menu, kMenu, "buttonUnPress", &more->Owner());
-    OnClick(more, menu, kMenu, "OnBtnMoreGame");
-
-    Button* page = MakeButton(s, menu, "OpenOtherLink", "GAME PAGE", {0, -260}, {240, 72}, menucolors::kButtonDark);
-    OnClick(page, menu, kMenu, "OpenOtherLink", GamePageLink());
-
-    Button* quit = MakeButton(s, menu, "ExitBtn", "QUIT", {540, 300}, {160, 64}, menucolors::kButtonDark);
-    OnClick(quit, menu, kMenu, "ExitBtn");
+    MakeButton(s, menu, {.name = "OpenOtherLink", .pos = {0, -260}, .size = {240, 72}, .label = "GAME PAGE",
+                         .color = palette::kButtonDark, .click = {menu, kMenu, "OpenOtherLink", GamePageLink()}});
+    MakeButton(s, menu, {.name = "ExitBtn", .pos = {540, 300}, .size = {160, 64}, .label = "QUIT",
+                         .color = palette::kButtonDark, .click = {menu, kMenu, "ExitBtn"}});
 
     BuildStore(s, canvas, menu);
 
     // Settings panel, stored inactive; its animator plays the panel in and out.
-    SceneObject* panel = FullScreen(s, canvas, "SettingDialoge");
-    panel->AddComponent<Image>(menucolors::kDim);
+    Dialog settings = MakeDialog(s, canvas, {.name = "SettingDialoge", .title = "SETTINGS", .boxSize = {620, 440}});
+    SceneObject* panel = settings.root;
     panel->AddComponent<CanvasGroup>();
     panel->AddComponent<Animator>(ScreenController("SettingDialoge", {"SettingIn", 0.5f, 1, 1, false},
                                                    {"SettingOut", 0.4f, 1, 1, false}, true));
     panel->AddComponent<ScreenAnimationView>()->outState = "SettingOut";
-    SceneObject* box = Panel(s, panel, "Box", {0, 0}, {620, 440}, menucolors::kPanel);
-    Label(s, box, "Title", "SETTINGS", {0, 170}, {400, 60}, 40);
-    SwitchRow t = MakeSwitch(s, box, menu, 80, "TRANSMISSION", "TransmissionNext", "TAuto", "AUTOMATIC", "TManual",
-                             "MANUAL");
-    SwitchRow so = MakeSwitch(s, box, menu, 0, "SOUND", "SoundBtn", "soundOn", "ON", "soundOff", "OFF");
-    SwitchRow mu = MakeSwitch(s, box, menu, -80, "MUSIC", "MusicBtn", "musicOn", "ON", "musicOff", "OFF");
-    Button* close = MakeButton(s, box, "SettingDialogeClose", "OK", {0, -170}, {200, 64});
-    OnClick(close, menu, kMenu, "SettingDialogeClose");
-    panel->SetActive(false);
+    SwitchRow t = MakeSwitch(s, settings.box, menu,
+                             {.y = 80, .caption = "TRANSMISSION", .op = "TransmissionNext", .firstName = "TAuto",
+                              .firstText = "AUTOMATIC", .secondName = "TManual", .secondText = "MANUAL"});
+    SwitchRow so = MakeSwitch(s, settings.box, menu,
+                              {.y = 0, .caption = "SOUND", .op = "SoundBtn", .firstName = "soundOn", .firstText = "ON",
+                               .secondName = "soundOff", .secondText = "OFF"});
+    SwitchRow mu = MakeSwitch(s, settings.box, menu,
+                              {.y = -80, .caption = "MUSIC", .op = "MusicBtn", .firstName = "musicOn", .firstText = "ON",
+                               .secondName = "musicOff", .secondText = "OFF"});
+    MakeButton(s, settings.box, {.name = "SettingDialogeClose", .pos = {0, -170}, .size = {200, 64}, .label = "OK",
+                                 .click = {menu, kMenu, "SettingDialogeClose"}});
 
     // Quit confirmation, stored inactive.
-    SceneObject* exitDialog = FullScreen(s, canvas, "ExitDialoge");
-    exitDialog->AddComponent<Image>(menucolors::kDim);
-    SceneObject* exitBox = Panel(s, exitDialog, "Box", {0, 0}, {560, 300}, menucolors::kPanel);
-    Label(s, exitBox, "Question", "DO YOU WANT TO QUIT?", {0, 60}, {520, 60}, 32);
-    OnClick(MakeButton(s, exitBox, "ExitYes", "YES", {-120, -70}, {200, 70}), menu, kMenu, "ExitYes");
-    OnClick(MakeButton(s, exitBox, "ExitNo", "NO", {120, -70}, {200, 70}, menucolors::kButtonDark), menu, kMenu,
-            "ExitNo");
-    exitDialog->SetActive(false);
+    Dialog exitDialog = MakeDialog(s, canvas, {.name = "ExitDialoge", .boxSize = {560, 300}});
+    Label(s, exitDialog.box, {.name = "Question", .pos = {0, 60}, .size = {520, 60}, .text = "DO YOU WANT TO QUIT?",
+                              .fontSize = 32});
+    MakeButton(s, exitDialog.box, {.name = "ExitYes", .pos = {-120, -70}, .size = {200, 70}, .label = "YES",
+                                   .click = {menu, kMenu, "ExitYes"}});
+    MakeButton(s, exitDialog.box, {.name = "ExitNo", .pos = {120, -70}, .size = {200, 70}, .label = "NO",
+                                   .color = palette::kButtonDark, .click = {menu, kMenu, "ExitNo"}});
 
     // The splash covers everything; presses pass through it. Stored inactive: later visits never touch it.
-    SceneObject* splash = FullScreen(s, canvas, "splash");
-    splash->AddComponent<Image>(Color{0.95f, 0.66f, 0.1f, 1})->raycastTarget = false;
-    Label(s, splash, "Title", "PITGROVE", {0, 0}, {900, 140}, 110)->color = Color{0.12f, 0.12f, 0.14f, 1};
+    SceneObject* splash = FullPanel(s, canvas, "splash", palette::kButton, false);
+    Label(s, splash, {.name = "Title", .size = {900, 140}, .text = "PITGROVE", .fontSize = 110,
+                      .color = Color{0.12f, 0.12f, 0.14f, 1}});
     splash->SetActive(false);
 
     script->splash = splash;
@@ -164,7 +172,7 @@ void BuildMainMenu(Scene& s) {
     script->soundOff = so.second;
     script->musicOn = mu.first;
     script->musicOff = mu.second;
-    script->ExitDialoge = exitDialog;
+    script->ExitDialoge = exitDialog.root;
 
     AddClickSound(s);
 }

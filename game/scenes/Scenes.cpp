@@ -10,6 +10,8 @@
 
 namespace pg {
 
+bool IsGameScene(int index) { return index >= kMainMenuScene && index <= kGameScene; }
+
 void RegisterGameScenes() {
     RegisterHudAdHooks();
     SceneDefinition mainMenu{kMainMenuScene, "MainMenu", {BuildMainMenu}};

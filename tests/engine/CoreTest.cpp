@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -62,9 +63,11 @@ public:
         firedAt.push_back(Time::Now());
     }
     void Tick() { ++ticks; }
+    void Times(int n) { fired += n; }
     static void DeclareOperations(Operations<Timer>& ops) {
         ops.Add("Fire", &Timer::Fire);
         ops.Add("Tick", &Timer::Tick);
+        ops.Add("Times", &Timer::Times);
     }
 };
 
@@ -196,6 +199,22 @@ TEST_F(CoreTest, DelayedCallsRunInGameTimeAndAllPendingOnesRun) {
     Frame(0.05);
     EXPECT_EQ(t->fired, 2);
     EXPECT_FALSE(t->IsCalling("Fire"));
+}
+
+// A delayed call is resolved when it is scheduled: a name that cannot be called later is
+// reported there, naming the object, and nothing is left pending.
+TEST_F(CoreTest, ADelayedCallThatCannotRunIsRefusedWhenScheduled) {
+    Timer* t = nullptr;
+    StartWith([&](Scene& s) { t = s.Create("Tools", s.Create("Dumper"))->AddComponent<Timer>(); });
+    LogCapture capture;
+    EXPECT_FALSE(t->CallLater("Fier", 0.1f));
+    EXPECT_FALSE(t->CallRepeating("Times", 0.1f, 0.5f));
+    EXPECT_TRUE(capture.Contains("unresolved delayed call: Dumper/Tools -> Timer.Fier: Timer declares no operation Fier"))
+        << ::testing::PrintToString(capture.Lines());
+    EXPECT_TRUE(capture.Contains("unresolved delayed call: Dumper/Tools -> Timer.Times: the operation takes an int"));
+    EXPECT_FALSE(t->IsCalling());
+    for (int i = 0; i < 10; ++i) Frame(0.05);
+    EXPECT_EQ(t->fired, 0);
 }
 
 TEST_F(CoreTest, RepeatingCallsCatchUpAndCancel) {
@@ -444,6 +463,86 @@ TEST_F(CoreTest, AsyncLoadReportsProgressUpToNineTenthsThenActivates) {
     EXPECT_EQ(SceneManager::ActiveSceneIndex(), 2);
     EXPECT_EQ(engine.ActiveScene()->Roots().size(), 3u);
     EXPECT_EQ(SceneManager::LoadSceneAsync(42), nullptr);
+}
+
+// ---- callbacks ----
+
+// The hub's events and the adverts' outcomes share one callback: a component's method (or a
+// function bound to a component) is dropped once the component is gone; a free one always runs.
+TEST_F(CoreTest, ACallbackToADestroyedComponentIsDroppedNotCalled) {
+    SceneObject* o = nullptr;
+    Timer* t = nullptr;
+    StartWith([&](Scene& s) {
+        o = s.Create("o");
+        t = o->AddComponent<Timer>();
+    });
+    int freeCalls = 0, boundCalls = 0;
+    Event<> event;
+    event.Subscribe(Event<>::Handler::Of<&Timer::Fire>(t));
+    event.Subscribe(Event<>::Handler::Free([&] { ++freeCalls; }));
+    event.Subscribe(Event<>::Handler::Bound(t, [&] { ++boundCalls; }));
+    auto outcome = Callback<int>::Of<&Timer::Times>(t);
+    event.Raise();
+    EXPECT_TRUE(outcome(2));
+    EXPECT_EQ(t->fired, 3);
+    EXPECT_FALSE(outcome.Dropped());
+
+    Ref<Timer> gone(t);
+    SceneObject::Destroy(o);
+    Frame();
+    ASSERT_FALSE(gone);
+    event.Raise();  // would call into the freed component
+    EXPECT_EQ(freeCalls, 2);
+    EXPECT_EQ(boundCalls, 1);
+    EXPECT_TRUE(outcome);
+    EXPECT_TRUE(outcome.Dropped());
+    EXPECT_FALSE(outcome(5));
+}
+
+TEST_F(CoreTest, CallbacksAreEqualByObjectAndMethodOrAsCopiesAndUnsubscribeTheLatest) {
+    Timer *a = nullptr, *b = nullptr;
+    StartWith([&](Scene& s) {
+        a = s.Create("a")->AddComponent<Timer>();
+        b = s.Create("b")->AddComponent<Timer>();
+    });
+    using H = Event<>::Handler;
+    EXPECT_TRUE(H::Of<&Timer::Fire>(a) == H::Of<&Timer::Fire>(a));
+    EXPECT_FALSE(H::Of<&Timer::Fire>(a) == H::Of<&Timer::Tick>(a));
+    EXPECT_FALSE(H::Of<&Timer::Fire>(a) == H::Of<&Timer::Fire>(b));
+    int freeCalls = 0;
+    H counter = H::Free([&] { ++freeCalls; });
+    H copy = counter;
+    EXPECT_TRUE(copy == counter);
+    EXPECT_FALSE(H::Free([&] { ++freeCalls; }) == counter) << "two lambdas are two callbacks";
+    EXPECT_FALSE(H::Free(nullptr));
+    EXPECT_FALSE(H());
+
+    Event<> event;
+    for (const H& h : {H::Of<&Timer::Fire>(a), counter, H::Of<&Timer::Fire>(a), H::Of<&Timer::Tick>(a)})
+        event.Subscribe(h);
+    event.Unsubscribe(H::Of<&Timer::Fire>(a));
+    event.Unsubscribe(H::Of<&Timer::Fire>(b));          // not listed: nothing changes
+    event.Unsubscribe(H::Free([&] { ++freeCalls; }));  // equal to nothing listed
+    event.Unsubscribe(copy);
+    EXPECT_EQ(event.Count(), 2u);
+    event.Raise();
+    EXPECT_EQ(a->fired, 1);
+    EXPECT_EQ(a->ticks, 1);
+    EXPECT_EQ(freeCalls, 0);
+}
+
+// An advert's close hook may replace itself from inside its own call.
+TEST(CallbackTest, ACallbackThatReplacesItsHolderFinishesItsCall) {
+    Callback<int> hook;
+    std::string seen;
+    hook = Callback<int>::Free([&hook, &seen, word = std::string(40, 'w')](int n) {
+        hook = nullptr;
+        seen = word + std::to_string(n);
+    });
+    EXPECT_TRUE(hook(1));
+    EXPECT_EQ(seen, std::string(40, 'w') + "1");
+    EXPECT_FALSE(hook);
+    EXPECT_FALSE(hook(2));
 }
 
 // Only web and store links reach the opener; a refused one is logged on a single line.

@@ -973,6 +973,51 @@ TEST_F(PhysicsTest, BoxOverlapFindsWhatItOverlapsButNotWhatItTouches) {
     EXPECT_TRUE(log.Contains("box overlap refused"));
 }
 
+TEST_F(PhysicsTest, QueriesLeaveOutWhatTheirFilterIgnores) {
+    Build([&](Scene& s) {
+        StaticBox(s, "wall", {0, 0, 0}, {1, 4, 4});
+        StaticBox(s, "far", {0, 0, 6}, {1, 4, 4});
+        SceneObject* car = BodyBox(s, "car", {6, 0, 0}, {2, 1, 4}, 6000);
+        car->GetComponent<RigidBody>()->SetKinematic(true);
+        SceneObject* cab = s.Create("cab", car);
+        cab->transform.SetLocalPosition({0, 1, 1});
+        cab->AddComponent<BoxCollider>()->SetSize({2, 1, 1});
+    });
+    Steps(1);
+    auto ignoring = [](std::vector<std::string> names) -> ColliderFilter {
+        return [names](const Collider& c) {
+            return std::find(names.begin(), names.end(), c.Owner().Name()) != names.end();
+        };
+    };
+    auto overlap = [](const ColliderFilter& ignore) {
+        std::vector<std::string> n;
+        for (Collider* c : Physics::OverlapBox(BoxQuery{{3, 0.5f, 0}, {3.5f, 0.5f, 1}, Quat::Identity(),
+                                                        kDefaultRaycastLayers, false, ignore}))
+            n.push_back(c->Owner().Name());
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(overlap({}), (Names{"cab", "car", "wall"}));
+    EXPECT_EQ(overlap(ignoring({"wall"})), (Names{"cab", "car"}));
+    EXPECT_EQ(overlap(ignoring({"cab"})), (Names{"car", "wall"})) << "the body's other collider is still found";
+    EXPECT_EQ(overlap(ignoring({"cab", "car"})), (Names{"wall"}));
+
+    RayQuery ray{{0, 0, -5}, Vec3::Forward(), kInfinity, kDefaultRaycastLayers, false, nullptr, ignoring({"wall"})};
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_EQ(hit.collider->Owner().Name(), "far");
+    EXPECT_NEAR(hit.point.z, 4.0f, 1e-3f);
+    ASSERT_EQ(Physics::RaycastAll(ray).size(), 1u);
+    ray.ignore = ignoring({"wall", "far"});
+    EXPECT_FALSE(Physics::Raycast(ray, hit));
+    // Down through the car: the cab left out, the car's own box is hit below it.
+    RayQuery down{{6, 10, 1}, Vec3::Down(), kInfinity, kDefaultRaycastLayers, false, nullptr, ignoring({"cab"})};
+    ASSERT_TRUE(Physics::Raycast(down, hit));
+    EXPECT_EQ(hit.collider->Owner().Name(), "car");
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+}
+
 // ---------------- forces ----------------
 
 struct ForceCase {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/core/Engine.h"
@@ -239,6 +240,50 @@ TEST(SpriteBatchTest, RunsFollowTheTextureAndClearQuadsAreLeftOut) {
     EXPECT_EQ(batch.Runs()[1].texture, "sprite:circle");
     EXPECT_EQ(batch.Vertices().size(), 24u);
     EXPECT_FLOAT_EQ(batch.Vertices()[0].a, 0.5f);
+}
+
+TEST(SpriteBatchTest, TheLastOpaquePanelOverTheWholeScreenIsFound) {
+    const Color solid{0.1f, 0.1f, 0.1f, 1}, seeThrough{0.1f, 0.1f, 0.1f, 0.97f};
+    struct Case {
+        const char* what;
+        std::function<void(SpriteBatch&)> fill;
+        int cover;  // first vertex, -1 for none
+    };
+    const Vec3 turned[4] = {{-100, -100, 0}, {1400, -50, 0}, {1400, 800, 0}, {-100, 800, 0}};
+    const Case cases[] = {
+        {"the whole screen", [&](SpriteBatch& b) { b.Rect("white", 0, 0, 1280, 720, solid); }, 0},
+        {"beyond its edges", [&](SpriteBatch& b) { b.Rect("white", -20, -20, 1400, 800, solid); }, 0},
+        {"see-through", [&](SpriteBatch& b) { b.Rect("white", 0, 0, 1280, 720, seeThrough); }, -1},
+        {"a sprite's texture", [&](SpriteBatch& b) { b.Rect("sprite:rounded", 0, 0, 1280, 720, solid); }, -1},
+        {"short of an edge", [&](SpriteBatch& b) { b.Rect("white", 0, 1, 1280, 719, solid); }, -1},
+        {"not upright", [&](SpriteBatch& b) { b.Quad("white", turned, {0, 0}, {1, 1}, solid); }, -1},
+        {"the later of two, with more over it",
+         [&](SpriteBatch& b) {
+             b.Rect("white", 0, 0, 1280, 720, solid);
+             b.Rect("sprite:circle", 5, 5, 10, 10, solid);
+             b.Rect("white", 0, 0, 1280, 720, solid);
+             b.Rect("white", 50, 50, 10, 10, solid);
+             b.Rect("sprite:circle", 5, 5, 10, 10, solid);
+         },
+         12},
+    };
+    for (const Case& c : cases) {
+        SpriteBatch batch;
+        c.fill(batch);
+        EXPECT_EQ(batch.LastCover(1280, 720), c.cover) << c.what;
+    }
+    ScreenFrame frame;
+    frame.Sprites().Rect("white", 0, 0, 1280, 720, solid);
+    frame.AddMap(MapView{});
+    frame.Sprites().Rect("white", 0, 0, 10, 10, solid);
+    auto cover = frame.LastCover(1280, 720);
+    ASSERT_TRUE(cover.has_value());
+    EXPECT_EQ(cover->layer, 0u) << "under the map";
+    frame.Sprites().Rect("white", 0, 0, 1280, 720, solid);
+    EXPECT_EQ(frame.LastCover(1280, 720)->layer, 1u);
+    EXPECT_EQ(frame.LastCover(1280, 720)->firstVertex, 6);
+    frame.Clear();
+    EXPECT_FALSE(frame.LastCover(1280, 720).has_value());
 }
 
 }  // namespace

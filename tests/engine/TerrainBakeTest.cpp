@@ -125,3 +125,37 @@ TEST(TerrainColourBakeTest, TheLayersLookIsPartOfTheKey) {
     grass->texture = "dirt";
     EXPECT_NE(TerrainColourBake::LayerKey(layers), key);
 }
+
+TEST(TerrainColourBakeTest, AChunkWhollyInOneLayerIsBakedAsItsTexelsAreOneByOne) {
+    // Textured layers, so a texel taken from the wrong place of a layer would show.
+    auto layers = std::vector<std::shared_ptr<Material>>{MakeMaterial("Grass", {1, 1, 1}, "checker"),
+                                                         MakeMaterial("Earth", {0.9f, 0.7f, 0.5f}, "noise")};
+    for (int texels : {32, 27}) {
+        SCOPED_TRACE(texels);
+        TerrainColourBake bake(BakeFixture::Layout(texels), layers);
+        auto earthFrom = [](TerrainData& d, int firstColumn) {
+            WeightGrid w(64, 64 - firstColumn, 2);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64 - firstColumn; ++x) w.At(y, x, 1) = 1.0f;
+            ASSERT_TRUE(d.SetAlphamaps(firstColumn, 0, w));
+        };
+        TerrainData whole{65, {32, 10, 32}, 64, 2}, edged{65, {32, 10, 32}, 64, 2};
+        earthFrom(whole, 0);   // chunk (0, 0) wholly earth
+        earthFrom(edged, 8);   // grass up to splat column 8, earth beyond: texels one by one
+        std::vector<uint8_t> a, b;
+        bake.Bake(whole, 0, 0, {0, 0, texels, texels}, a);
+        bake.Bake(edged, 0, 0, {0, 0, texels, texels}, b);
+        const int from = texels * 12 / 32;  // clear of the edge's blend
+        for (int y = 0; y < texels; ++y)
+            for (int x = from; x < texels; ++x)
+                ASSERT_EQ(Texel(a, x, y, texels), Texel(b, x, y, texels)) << x << "," << y;
+        EXPECT_NE(Texel(a, 0, 0, texels), Texel(b, 0, 0, texels)) << "grass where the edged map has it";
+        // Part of the chunk, as a paint write re-bakes it: the same texels as the whole image's.
+        std::vector<uint8_t> part;
+        const RectInt r{5, 7, 9, 6};
+        bake.Bake(whole, 0, 0, r, part);
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x)
+                ASSERT_EQ(Texel(part, x, y, r.width), Texel(a, r.x + x, r.y + y, texels)) << x << "," << y;
+    }
+}

@@ -624,6 +624,28 @@ TEST_F(UiTest, UnresolvedBindingsAreLoggedWhenTheSceneActivates) {
     EXPECT_EQ(capture.Count("unresolved interface binding"), 0u);
 }
 
+// A control made while its scene runs (a prefab copied in) is checked as each binding is added.
+TEST_F(UiTest, ABindingAddedOnceTheSceneRunsIsResolvedAsItIsAdded) {
+    Build([](Scene&) {});
+    Step();
+    LogCapture capture;
+    SceneObject* axles = CreateUiObject(S(), canvas, "Axles", {0, 0}, {0, 0}, {0, 0}, {400, 400});
+    Button* axle = CreateUiObject(S(), axles, "Axle", {0, 0}, {0, 0}, {0, 0}, {100, 50})->AddComponent<Button>();
+    SceneObject* r = &receiver->Owner();
+    axle->onClick.Add(r, "Receiver", "WithInt", 1);
+    EXPECT_EQ(capture.Count("unresolved interface binding"), 0u) << ::testing::PrintToString(capture.Lines());
+    axle->onClick.Add(r, "Receiver", "WithInteger", 1);
+    axle->onPress.AddByType("Receiver", "Plain", 2);
+    EXPECT_EQ(capture.Count("unresolved interface binding"), 2u) << ::testing::PrintToString(capture.Lines());
+    for (const char* line : {
+             "unresolved interface binding: Canvas/Axles/Axle onClick -> Receiver.WithInteger(1): Receiver declares no "
+             "operation WithInteger",
+             "unresolved interface binding: Canvas/Axles/Axle onPress -> Receiver.Plain(2): the operation takes no "
+             "argument, the control gives an int",
+         })
+        EXPECT_TRUE(capture.Contains(line)) << line;
+}
+
 TEST_F(UiTest, TheSliderFollowsThePointerAndRefusesNaN) {
     Slider* slider = nullptr;
     std::vector<float> seen;

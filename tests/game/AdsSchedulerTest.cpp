@@ -502,10 +502,10 @@ TEST_F(AdsScheduler, MachineAndInterfaceEntriesReachTheScheduler) {
     EXPECT_TRUE(S().bShowInterstitial);
     EXPECT_FLOAT_EQ(S().fShowInterstitial, static_cast<float>(Real() + 0.5));
     bool called = false;
-    HudAds::s_ShowRewardVideo([&](bool) { called = true; });
+    HudAds::s_ShowRewardVideo(HudAds::OnCloseAdCallback::Free([&](bool) { called = true; }));
     EXPECT_EQ(messages, std::vector<std::string>{"VIDEO IS NOT READY!"}) << "nothing loaded yet";
     Admob().FireFromThisThread(S().rewardBasedVideo->Id(), ads::AdNotice::Loaded);
-    HudAds::s_ShowRewardVideo([&](bool ok) { called = ok; });
+    HudAds::s_ShowRewardVideo(HudAds::OnCloseAdCallback::Free([&](bool ok) { called = ok; }));
     Seconds(8);
     EXPECT_TRUE(called);
 }

@@ -1,4 +1,5 @@
-// Every button of the four scenes is bound to something it can call, in every level.
+// Every button of the four scenes is bound to something it can call, in every level; the scene
+// table a script is checked against.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,6 +48,14 @@ TEST(SceneBindings, AllFourScenesResolveEveryBindingInEveryLevel) {
         EXPECT_GT(Buttons(*engine.ActiveScene()), 0);
     }
     for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("interface binding"), std::string::npos) << line;
+}
+
+// A script's `load` is checked against the table known before the engine exists: it must be the
+// one the engine is given.
+TEST(SceneTable, TheStaticTableIsExactlyTheRegisteredScenes) {
+    Engine engine;
+    RegisterGameScenes();
+    for (int index = -2; index < 12; ++index) EXPECT_EQ(IsGameScene(index), engine.IsRegistered(index)) << index;
 }
 
 }  // namespace

@@ -93,6 +93,8 @@ TEST(ScriptParse, BadLinesNameTheirLineAndNothingRuns) {
         {"wait 35791395\n", "line 1: a wait of 35791395 s is longer"},
         {"frames 99999999999\n", "line 1: not a frame count"},
         {"load 99999999999\n", "line 1: not a scene index"},
+        {"load 9\n", "line 1: no scene with build index 9"},
+        {"load -1\n", "line 1: no scene with build index -1"},
         {"expect active Foo maybe\n", "line 1: wants true or false"},
         {"expect timescale 1e-400\n", "line 1: not a number"},
         {"expect scene 3.0\n", "line 1: not a scene index"},
@@ -137,7 +139,7 @@ TEST(ScriptParse, LinesAtTheEdgesOfTheirRangesPass) {
                              "wait 35791394", "wait 0", "frames 2147483647", "screen 1 1", "axis Horizontal -1",
                              "call LevelManager.FreezeDumper", "raise ObjectiveDialogeEvent true \"some text\"",
                              "raise SwitchSteerControlEvent SteeringTilt", "raise SwitchVehicleControlsEvent Anything",
-                             "ads behaviour rewarded 0 3600 watch", "expect timescale 0"}) {
+                             "ads behaviour rewarded 0 3600 watch", "expect timescale 0", "load 0", "load 3"}) {
         std::string error;
         EXPECT_TRUE(ScriptDriver::Parse(line, error)) << line << ": " << error;
     }
@@ -230,7 +232,6 @@ TEST(ScriptRun, CommandsThatMustActFailWhenTheyCannot) {
         const char* want;
     };
     const Case cases[] = {
-        {"load 9", "no scene with build index 9"},
         {"raise SwitchVehicleControlsEvent Nowhere", "no object \"Nowhere\""},
         {"call Generic_UI_Controllers.ObjectiveOk", "no enabled Generic_UI_Controllers in the loaded scenes"},
         {"expect active Nowhere true", "no object Nowhere"},

@@ -13,7 +13,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "game/hud/HudBuild.h"
+#include "game/scenes/InterfaceKit.h"
 #include "game/levelflow/EventManager.h"
 #include "game/scenes/Build.h"
 #include "game/scenes/GameSceneParts.h"
@@ -228,7 +228,7 @@ TEST_F(VehicleChangerTest, SecondaryAndMiddleClicksSwitchThePrimaryDoesNot) {
 
 TEST_F(VehicleChangerTest, AClickOnTheInterfaceDoesNotReachTheMachinesBeneath) {
     SceneObject* canvas = CreateCanvas(a->GetScene(), "Dialogs", 5);
-    SceneObject* dimmer = hud::FullPanel(a->GetScene(), canvas, "Dimmer", {0, 0, 0, 0.5f}, true);
+    SceneObject* dimmer = kit::FullPanel(a->GetScene(), canvas, "Dimmer", {0, 0, 0, 0.5f}, true);
     engine->Step(1.0 / 60);
     ClickOn(b, 1);
     EXPECT_EQ(orbit->TargetLookAt(), &a->transform) << "the dimmer took the click";

@@ -10,6 +10,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Png.h"
 #include "engine/terrain/Terrain.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace pg {
 namespace {
@@ -166,6 +169,45 @@ TEST_F(GLRendererFixture, ATerrainEditUploadsOnlyTheChunksItTouches) {
     const long baked = desktop->Renderer().Stats().terrainTexelsBaked;
     EXPECT_GT(baked, 0);
     EXPECT_LT(baked, 128 * 128 / 4);
+}
+
+// A panel over the whole screen, and a small one over its middle.
+TEST_F(GLRendererFixture, AnOpaquePanelOverTheWholeScreenHidesTheSceneWhichIsThenNotDrawn) {
+    Image* panel = nullptr;
+    Open([&](Scene& s) {
+        AddCamera(s);
+        SceneObject* box = s.Create("Box");
+        box->transform.SetPosition({0, 0, 5});
+        box->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), MakeMaterial("Red", {1, 0, 0}));
+        SceneObject* canvas = CreateCanvas(s, "Canvas");
+        SceneObject* full = CreateUiObject(s, canvas, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        RectOf(full)->SetAnchors({0, 0}, {1, 1});
+        RectOf(full)->SetSizeDelta({0, 0});
+        panel = full->AddComponent<Image>(Color{0, 0, 1, 1});
+        SceneObject* bar = CreateUiObject(s, canvas, "Bar", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 20});
+        bar->AddComponent<Image>(Color{0, 1, 0, 1});
+    });
+    struct Case {
+        const char* what;
+        float alpha;
+        bool sceneShows;
+    };
+    for (const Case& c : {Case{"opaque", 1.0f, false}, Case{"nearly opaque", 0.97f, true}, Case{"opaque again", 1.0f, false}}) {
+        SCOPED_TRACE(c.what);
+        panel->color.a = c.alpha;
+        engine->RunFrames(2);
+        auto box = Pixel(100, 90), bar = Pixel(160, 90);
+        EXPECT_GT(bar[1], 200) << "what lies over the panel is drawn";
+        EXPECT_LT(bar[0] + bar[2], 20);
+        EXPECT_GT(box[2], 200) << "the panel's own colour, or nearly";
+        if (c.sceneShows) {
+            EXPECT_GT(box[0], 0) << "the box shows faintly through";
+            EXPECT_EQ(desktop->Renderer().Stats().drawCalls, 3) << "the box, the sky and the interface";
+        } else {
+            EXPECT_EQ(box[0], 0);
+            EXPECT_EQ(desktop->Renderer().Stats().drawCalls, 1) << "the panel and the bar in one run, nothing else";
+        }
+    }
 }
 
 TEST_F(GLRendererFixture, ScreenshotsAreOpaquePngsOfTheFrame) {

@@ -484,6 +484,18 @@ protected:
                     out.push_back(part->transform.TransformPoint(mid + Vec3{x * half.x, y * half.y, z * half.z}));
         return out;
     }
+    // Of the points on screen, at least four in five are under no interface element.
+    static void ExpectMostlyOpen(const std::vector<Vec3>& points, const char* when) {
+        int on = 0, open = 0;
+        for (Vec3 w : points) {
+            Vec2 p;
+            if (!OnScreen(w, p)) continue;
+            ++on;
+            open += Open(p);
+        }
+        EXPECT_GE(on, 20) << when;
+        EXPECT_GE(open * 5, on * 4) << when << ": " << open << " of " << on << " clear of the interface";
+    }
     static float Diff(Rgb a, Rgb b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
 
     // The part is seen: at the open, on-screen points in it the picture changes when the part is
@@ -661,28 +673,45 @@ TEST_F(RenderWork, TheTippedBodyShowsItsRamPinnedUnderItAndTheLoadOnTheFloor) {
 
 TEST_F(RenderWork, GoalsStandOutWithBeamsAboveTheInterfaceFromEitherMachinesView) {
     // Level 1's goal lies 60 m ahead of the truck, level 2's 18 m ahead of the excavator.
-    for (int level : {1, 2}) {
-        SCOPED_TRACE(level);
-        if (level != 1) {
+    struct Case {
+        int level;
+        const char* drive;  // the control that drives the machine forward
+    };
+    for (Case c : {Case{1, "RacePressed"}, Case{2, "ExcavatorForward"}}) {
+        SCOPED_TRACE(c.level);
+        if (c.level != 1) {
             TearDown();
             SetUp();
         }
-        Play(level);
+        Play(c.level);
         engine_->RunSeconds(3.0);  // every ray spawned and fading in and out
-        SceneObject* goal = SceneObject::Find("LevelManager/Level" + std::to_string(level) + "/parking");
+        SceneObject* goal = SceneObject::Find("LevelManager/Level" + std::to_string(c.level) + "/parking");
         ASSERT_TRUE(goal && goal->ActiveInHierarchy());
         // Points along every ray, from the ground up.
-        std::vector<Vec3> along;
-        for (Transform* child : goal->transform.Children()) {
-            auto* line = child->Owner().GetComponent<LineRenderer>();
-            if (!line) continue;
-            ASSERT_EQ(line->PositionCount(), 2);
-            for (int i = 1; i < 20; ++i)
-                along.push_back(line->GetPosition(0) + (line->GetPosition(1) - line->GetPosition(0)) * (i / 20.0f));
-        }
-        ASSERT_GE(along.size(), 100u);
-        // Each ray fades in and out on its own: some of them are bright at any moment.
-        ExpectSeen(goal, along, "work_goal_beams_level" + std::to_string(level), 0.25f);
+        auto along = [&] {
+            std::vector<Vec3> out;
+            for (Transform* child : goal->transform.Children())
+                if (auto* line = child->Owner().GetComponent<LineRenderer>(); line && line->PositionCount() == 2) {
+                    Vec3 from = line->GetPosition(0), to = line->GetPosition(1);
+                    for (int i = 1; i < 20; ++i) out.push_back(from + (to - from) * (i / 20.0f));
+                }
+            return out;
+        };
+        ASSERT_GE(along().size(), 100u);
+        // Most of what is on screen of the beams lies clear of the interface, at the start and
+        // on the way there.
+        ExpectMostlyOpen(along(), "at the start");
+        SceneObject* drive = Find(c.drive);
+        ASSERT_TRUE(drive);
+        InputFeed::SetMousePosition(RectOf(drive)->ScreenCenter());
+        InputFeed::SetMouseButton(0, true);
+        engine_->RunSeconds(3.0);
+        InputFeed::SetMouseButton(0, false);
+        ASSERT_TRUE(goal->ActiveInHierarchy()) << "reached already";
+        ExpectMostlyOpen(along(), "on the way");
+        // Each ray fades in and out on its own, and they overlap: where they are, most of the
+        // picture shows them.
+        ExpectSeen(goal, along(), "work_goal_beams_level" + std::to_string(c.level), 0.6f);
     }
 }
 

@@ -411,7 +411,7 @@ void GLRenderer::DrawMeshes(const Mat4& viewProj, bool translucent) {
     gl::Disable(GL_BLEND);
 }
 
-void GLRenderer::DrawSprites(const SpriteBatch& batch, const Mat4& viewProj, bool depthTest) {
+void GLRenderer::DrawSprites(const SpriteBatch& batch, const Mat4& viewProj, bool depthTest, int fromVertex) {
     if (batch.Empty()) return;
     if (depthTest)
         gl::Enable(GL_DEPTH_TEST);
@@ -429,13 +429,28 @@ void GLRenderer::DrawSprites(const SpriteBatch& batch, const Mat4& viewProj, boo
     const auto& v = batch.Vertices();
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(SpriteVertex)), v.data(), GL_STREAM_DRAW);
     for (const auto& run : batch.Runs()) {
+        const int first = std::max(run.firstVertex, fromVertex), end = run.firstVertex + run.vertexCount;
+        if (first >= end) continue;
         gl::BindTexture(GL_TEXTURE_2D, Texture(run.texture));
-        gl::DrawArrays(GL_TRIANGLES, run.firstVertex, run.vertexCount);
+        gl::DrawArrays(GL_TRIANGLES, first, end - first);
         stats_.drawCalls++;
     }
     gl::BindVertexArray(0);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
+}
+
+void GLRenderer::DrawScene(const Mat4& viewProj) {
+    // Near to far, so the depth test spares the pixels behind: the machines, the ground, then the
+    // sky on the far plane where nothing else was drawn; see-through surfaces last.
+    DrawMeshes(viewProj, false);
+    DrawTerrain(viewProj);
+    if (!view_.camera.orthographic) DrawSky(viewProj);
+    DrawMeshes(viewProj, true);
+    DrawSprites(*worldSprites_, viewProj, true);
+    if (view_.fullMap)
+        DrawMarkers(view_.fullMapMarkers, 0, 0, static_cast<float>(width_), static_cast<float>(height_),
+                    static_cast<float>(width_) / static_cast<float>(height_));
 }
 
 void GLRenderer::Draw() {
@@ -461,26 +476,21 @@ void GLRenderer::Draw() {
     if (view_.camera.orthographic) gl::ClearColor(kMapGround.r, kMapGround.g, kMapGround.b, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     fogDensity_ = view_.camera.orthographic ? 0.0f : kFogDensity;
-    // Near to far, so the depth test spares the pixels behind: the machines, the ground, then the
-    // sky on the far plane where nothing else was drawn; see-through surfaces last.
-    DrawMeshes(viewProj, false);
-    DrawTerrain(viewProj);
-    if (!view_.camera.orthographic) DrawSky(viewProj);
-    DrawMeshes(viewProj, true);
 
-    worldSprites_->Clear();
-    if (particleHook_) stats_.particles = particleHook_(*worldSprites_, view_.camera);
-    DrawSprites(*worldSprites_, viewProj, true);
-
-    if (view_.fullMap)
-        DrawMarkers(view_.fullMapMarkers, 0, 0, static_cast<float>(width_), static_cast<float>(height_),
-                    static_cast<float>(width_) / static_cast<float>(height_));
+    // The interface is made first: an opaque panel over the whole screen (the loading screen)
+    // hides the scene and everything of the interface before it, which then are not drawn.
     screenFrame_->Clear();
     if (screenHook_) screenHook_(*screenFrame_, width_, height_);
+    const auto cover = screenFrame_->LastCover(static_cast<float>(width_), static_cast<float>(height_));
+    worldSprites_->Clear();
+    // Particles move on under a cover too.
+    if (particleHook_) stats_.particles = particleHook_(*worldSprites_, view_.camera);
+    if (!cover) DrawScene(viewProj);
+
     const Mat4 screen = Mat4::Ortho(static_cast<float>(width_), static_cast<float>(height_));
-    for (size_t i = 0; i < screenFrame_->Count(); ++i) {
+    for (size_t i = cover ? cover->layer : 0; i < screenFrame_->Count(); ++i) {
         const ScreenFrame::Layer& layer = screenFrame_->At(i);
-        DrawSprites(layer.sprites, screen, false);
+        DrawSprites(layer.sprites, screen, false, cover && i == cover->layer ? cover->firstVertex : 0);
         if (layer.map) DrawMapView(*layer.map);
     }
 

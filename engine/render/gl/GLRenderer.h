@@ -83,6 +83,8 @@ private:
     void SetLighting(Program& p, const Mat4& viewProj);
     // The point lights (those reaching `within`, a world box, when given); returns how many.
     int UploadPointLights(Program& p, const Bounds* within);
+    // The 3D scene under the interface: meshes, ground, sky, particles, the full map's markers.
+    void DrawScene(const Mat4& viewProj);
     void DrawTerrain(const Mat4& viewProj);
     void BakeChunk(int ci, int cj, RectInt texels);
     void RebakePaint(RectInt patch);
@@ -92,7 +94,8 @@ private:
     void DrawSky(const Mat4& viewProj);
     // The opaque meshes, or the see-through ones (blended, no depth writes).
     void DrawMeshes(const Mat4& viewProj, bool translucent);
-    void DrawSprites(const SpriteBatch& batch, const Mat4& viewProj, bool depthTest);
+    // From vertex `fromVertex` of the batch on.
+    void DrawSprites(const SpriteBatch& batch, const Mat4& viewProj, bool depthTest, int fromVertex = 0);
     unsigned UploadTexture(const std::string& name, const TextureImage& image);
     void PurgeDeadMeshes();
     void DrawMapView(const MapView& m);

@@ -2,7 +2,8 @@
 // offscreen driver when there is no display), beside the cheapest frame that touches every pixel
 // once: one full-screen textured quad, drawn into an off-screen frame and shown the same way.
 // Printed per case: frames a second (wall clock), CPU ms a frame (the whole process, the
-// renderer's worker threads included), the ratio to the quad, and the process's resident size
+// renderer's worker threads included, and the main thread alone, where the software renderer also
+// shades vertices and sets up triangles), the ratio to the quad, the triangles and draws, and the process's resident size
 // and heap in use at the end of the case. Never asserted.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -23,23 +24,24 @@ namespace {
 
 bench::TempDir* g_dataDir = nullptr;
 
-double ProcessCpuSeconds() {
+double CpuSeconds(int who) {
     rusage u{};
-    getrusage(RUSAGE_SELF, &u);
+    getrusage(who, &u);
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
 // Runs `frame` for every iteration and adds the frame-rate and CPU counters.
 template <typename Frame>
 void MeasureFrames(benchmark::State& state, Frame frame) {
-    const double cpu0 = ProcessCpuSeconds();
+    const double cpu0 = CpuSeconds(RUSAGE_SELF), main0 = CpuSeconds(RUSAGE_THREAD);
     for (auto _ : state) {
         if (bench::Stopping(state)) break;
         frame();
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-    state.counters["cpu_ms"] = frames > 0 ? (ProcessCpuSeconds() - cpu0) * 1000.0 / frames : 0;
+    state.counters["cpu_ms"] = frames > 0 ? (CpuSeconds(RUSAGE_SELF) - cpu0) * 1000.0 / frames : 0;
+    state.counters["main_cpu_ms"] = frames > 0 ? (CpuSeconds(RUSAGE_THREAD) - main0) * 1000.0 / frames : 0;
 }
 
 constexpr const char* kQuadVertex = R"(#version 330 core
@@ -163,6 +165,7 @@ void BM_GameSceneFrame720p(benchmark::State& state) {
     const auto& stats = desktop->Renderer().Stats();
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["draws"] = stats.drawCalls;
+    state.counters["coarse_chunks"] = stats.terrainChunksCoarse;
     if (play == bench::Play::Digging) state.counters["digging"] = pg::ExcavatorDiging::isdigg ? 1 : 0;
     state.SetLabel("level " + std::to_string(level) + (play == bench::Play::Digging ? " digging, " : " driving, ") +
                    std::to_string(desktop->Renderer().FrameWidth()) + "x" + std::to_string(desktop->Renderer().FrameHeight()));
@@ -190,10 +193,10 @@ int main(int argc, char** argv) {
         if (name.rfind("BM_GameSceneFrame720p", 0) != 0) continue;
         const auto& c = reporter.counters[name];
         auto counter = [&c](const char* k) { return c.count(k) ? c.at(k) : 0.0; };
-        std::printf("%s: %.1f fps, %.2f CPU ms a frame; baseline quad %.2f ms a frame: ratio %.2f; resident %.0f MB "
-                    "(heap %.0f MB)\n",
-                    name.c_str(), counter("fps"), counter("cpu_ms"), quad, quad > 0 ? t / quad : 0.0,
-                    counter("resident_MB"), counter("heap_MB"));
+        std::printf("%s: %.1f fps, %.2f CPU ms a frame (main thread %.2f); baseline quad %.2f ms a frame: ratio %.2f; "
+                    "%.0f triangles, %.0f draws; resident %.0f MB (heap %.0f MB)\n",
+                    name.c_str(), counter("fps"), counter("cpu_ms"), counter("main_cpu_ms"), quad, quad > 0 ? t / quad : 0.0,
+                    counter("triangles"), counter("draws"), counter("resident_MB"), counter("heap_MB"));
     }
     benchmark::Shutdown();
     return bench::StopRequested() ? 143 : 0;

@@ -53,7 +53,9 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        // The renderer draws into a frame of its own, with its own depth, and only copies colour
+        // here: a depth buffer on the window would be a frame's worth of memory for nothing.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                                       config.height, flags);
         if (!w->window_) {

@@ -51,28 +51,6 @@ Tap SplatTap(float local, float size, int res) {
     return {std::clamp(i, 0, res - 1), std::clamp(i + 1, 0, res - 1), s - fl};
 }
 
-// The one layer that splat texels [c0, c1] x [r0, r1] all lie wholly in, alike in every one of
-// the first `used` layers; -1 when they are not.
-int OnlyLayer(const TerrainData& d, int c0, int c1, int r0, int r1, int used) {
-    const int res = d.AlphamapWidth(), layers = d.AlphamapLayers();
-    const float* a = d.AlphaArray().data();
-    const float* first = &a[(static_cast<size_t>(r0) * res + c0) * layers];
-    int only = -1;
-    for (int k = 0; k < used; ++k)
-        if (first[k] > 0) {
-            if (only != -1 || first[k] < 1.0f) return -1;
-            only = k;
-        }
-    if (only < 0) return -1;
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) {
-            const float* t = &a[(static_cast<size_t>(r) * res + c) * layers];
-            for (int k = 0; k < used; ++k)
-                if (t[k] != first[k]) return -1;
-        }
-    return only;
-}
-
 }  // namespace
 
 TerrainColourBake::TerrainColourBake(const TerrainBakeLayout& layout, const std::vector<std::shared_ptr<Material>>& layers)
@@ -127,45 +105,44 @@ void TerrainColourBake::Bake(const TerrainData& d, int ci, int cj, RectInt rect,
         layerCols[x] = wrap((layout_.originX + local) / layout_.layerTile * ls);
     }
     auto weight = [&](int row, int col, int k) { return std::clamp(a[(static_cast<size_t>(row) * res + col) * layers + k], 0.0f, 1.0f); };
-    // A chunk wholly in one layer (most of the ground) is that layer's texels as they are, which
-    // is what every texel's own test below would find.
-    if (const int only = OnlyLayer(d, cols.front().i0, cols.back().i1, SplatTap(cj * layout_.chunkExtentZ + (rect.y + 0.5f) * tz, d.Size().z, res).i0,
-                                   SplatTap(cj * layout_.chunkExtentZ + (rect.y + rect.height - 0.5f) * tz, d.Size().z, res).i1, used);
-        only >= 0) {
-        for (int y = 0; y < rect.height; ++y) {
-            const float local = cj * layout_.chunkExtentZ + (rect.y + y + 0.5f) * tz;
-            const int layerRow = wrap((layout_.originZ + local) / layout_.layerTile * ls);
-            const uint8_t* l = &layers_[only].bytes[static_cast<size_t>(layerRow) * ls * 3];
-            uint8_t* o = &out[static_cast<size_t>(y) * rect.width * 4];
-            for (int x = 0; x < rect.width; ++x, o += 4) {
-                const uint8_t* t = l + static_cast<size_t>(layerCols[x]) * 3;
-                o[0] = t[0], o[1] = t[1], o[2] = t[2];
-            }
+    // Most of the ground lies wholly in one layer, a texel's four splat texels alike: that
+    // layer's texel as it is. Neighbouring texels read the same four splat texels, so the test is
+    // made once for each four and kept while the row's splat texels stay the same.
+    auto onlyLayer = [&](int r0, int r1, int c0, int c1) {
+        const float* t00 = &a[(static_cast<size_t>(r0) * res + c0) * layers];
+        const float* t01 = &a[(static_cast<size_t>(r0) * res + c1) * layers];
+        const float* t10 = &a[(static_cast<size_t>(r1) * res + c0) * layers];
+        const float* t11 = &a[(static_cast<size_t>(r1) * res + c1) * layers];
+        int only = -1;
+        for (int k = 0; k < used; ++k) {
+            if (t00[k] != t01[k] || t00[k] != t10[k] || t00[k] != t11[k]) return -1;
+            if (t00[k] > 0) only = only == -1 && t00[k] >= 1.0f ? k : -2;
         }
-        return;
-    }
+        return only;
+    };
+    std::vector<int> singles(rect.width);
+    int singlesRow0 = -1, singlesRow1 = -1;
     for (int y = 0; y < rect.height; ++y) {
         const float local = cj * layout_.chunkExtentZ + (rect.y + y + 0.5f) * tz;
         const Tap row = SplatTap(local, d.Size().z, res);
+        if (row.i0 != singlesRow0 || row.i1 != singlesRow1) {
+            int c0 = -1, c1 = -1, only = -1;
+            for (int x = 0; x < rect.width; ++x) {
+                if (cols[x].i0 != c0 || cols[x].i1 != c1) {
+                    c0 = cols[x].i0, c1 = cols[x].i1;
+                    only = onlyLayer(row.i0, row.i1, c0, c1);
+                }
+                singles[x] = only;
+            }
+            singlesRow0 = row.i0, singlesRow1 = row.i1;
+        }
         const int layerRow = wrap((layout_.originZ + local) / layout_.layerTile * ls);
         uint8_t* o = &out[static_cast<size_t>(y) * rect.width * 4];
         for (int x = 0; x < rect.width; ++x, o += 4) {
             const Tap& c = cols[x];
             const size_t at = (static_cast<size_t>(layerRow) * ls + layerCols[x]) * 3;
-            // Most of the ground lies wholly in one layer, its four splat texels alike: that
-            // layer's texel as it is.
-            const float* t00 = &a[(static_cast<size_t>(row.i0) * res + c.i0) * layers];
-            const float* t01 = &a[(static_cast<size_t>(row.i0) * res + c.i1) * layers];
-            const float* t10 = &a[(static_cast<size_t>(row.i1) * res + c.i0) * layers];
-            const float* t11 = &a[(static_cast<size_t>(row.i1) * res + c.i1) * layers];
-            int only = -1;
-            bool alike = true;
-            for (int k = 0; k < used && alike; ++k) {
-                alike = t00[k] == t01[k] && t00[k] == t10[k] && t00[k] == t11[k];
-                if (t00[k] > 0) only = only == -1 && t00[k] >= 1.0f ? k : -2;
-            }
-            if (alike && only >= 0) {
-                const uint8_t* l = &layers_[only].bytes[at];
+            if (singles[x] >= 0) {
+                const uint8_t* l = &layers_[singles[x]].bytes[at];
                 o[0] = l[0], o[1] = l[1], o[2] = l[2];
                 continue;
             }

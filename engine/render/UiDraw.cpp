@@ -14,7 +14,7 @@ namespace pg {
 
 struct UiPainter::Atlas {
     TextureImage image;
-    stbtt_bakedchar chars[kCharCount];
+    stbtt_packedchar chars[kCharCount];
 };
 
 UiPainter::UiPainter() = default;
@@ -28,8 +28,13 @@ const TextureImage* UiPainter::FontAtlas() {
     auto a = std::make_unique<Atlas>();
     constexpr int kW = 1024, kH = 512;
     std::vector<unsigned char> alpha(static_cast<size_t>(kW) * kH);
-    int r = stbtt_BakeFontBitmap(font.Data().data(), 0, kBakeSize, alpha.data(), kW, kH, kFirstChar, kCharCount, a->chars);
-    if (r == 0) return nullptr;  // nothing fitted: a damaged font
+    // The atlas is mipmapped, so glyphs stand apart by kGlyphGap texels: small captions sample
+    // a smaller level, where a one-texel gap would blend in the neighbouring letter.
+    stbtt_pack_context pack;
+    if (!stbtt_PackBegin(&pack, alpha.data(), kW, kH, 0, kGlyphGap, nullptr)) return nullptr;
+    int fitted = stbtt_PackFontRange(&pack, font.Data().data(), 0, kBakeSize, kFirstChar, kCharCount, a->chars);
+    stbtt_PackEnd(&pack);
+    if (!fitted) return nullptr;  // nothing fitted: a damaged font
     a->image.width = kW;
     a->image.height = kH;
     a->image.repeat = false;
@@ -70,7 +75,7 @@ void UiPainter::AddText(SpriteBatch& batch, const std::string& text, float size,
             if (index < 0 || index >= kCharCount) index = '?' - kFirstChar;
             float x = 0, y = 0;
             stbtt_aligned_quad q;
-            stbtt_GetBakedQuad(atlas_->chars, static_cast<int>(W), static_cast<int>(H), index, &x, &y, &q, 1);
+            stbtt_GetPackedQuad(atlas_->chars, static_cast<int>(W), static_cast<int>(H), index, &x, &y, &q, 1);
             if (q.x1 > q.x0 && q.y1 > q.y0) {
                 Vec3 c[4] = {{pen + q.x0 * k, baseline - q.y1 * k, 0}, {pen + q.x1 * k, baseline - q.y1 * k, 0},
                              {pen + q.x1 * k, baseline - q.y0 * k, 0}, {pen + q.x0 * k, baseline - q.y0 * k, 0}};

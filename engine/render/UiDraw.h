@@ -19,6 +19,7 @@ public:
     static constexpr const char* kFontTexture = "ui-font";
     static constexpr float kBakeSize = 48.0f;
     static constexpr int kFirstChar = 32, kCharCount = 224;  // printable Latin-1
+    static constexpr int kGlyphGap = 8;                       // texels between glyphs in the atlas
 
     UiPainter();
     ~UiPainter();

@@ -194,21 +194,22 @@ void BuildGameInterface(Scene& s) {
                                                 .size = {110, 28}, .label = "Axle", .color = palette::kButtonDark});
             return &b->Owner();
         };
-        // The drive aids and the reset in a column under the axle buttons, clear of the steering
-        // below them.
+        // The drive aids and the reset in a column beside the axle buttons. Those sit in screen
+        // pixels (x 100), so on a smaller screen they move right in the canvas's units: from x 200
+        // the column stays clear of them down to a canvas scale of 0.7.
         auto columnButton = [&](const std::string& op, OpArg arg, const std::string& label, float y) {
-            return &MakeButton(s, main, {.name = op, .anchor = kBottomLeft, .pos = {45, y}, .size = {110, 46},
+            return &MakeButton(s, main, {.name = op, .anchor = kTopLeft, .pos = {200, y}, .size = {110, 46},
                                          .label = label, .color = palette::kButtonDark,
                                          .click = {gauges, "GUIController", op, arg}})
                         ->Owner();
         };
-        gui->absToggle = columnButton("ToggleAbs", 0, "ABS", 388);
-        gui->awdToggle = columnButton("ToggleAwd", 0, "AWD", 334);
+        gui->absToggle = columnButton("ToggleAbs", 0, "ABS", -190);
+        gui->awdToggle = columnButton("ToggleAwd", 0, "AWD", -244);
         gui->toggleOnColor = palette::kGood;
         gui->toggleOffColor = palette::kButtonDark;
         truckOnly.push_back(gui->absToggle);
         truckOnly.push_back(gui->awdToggle);
-        columnButton("levelReset", {}, "RESET", 280);
+        columnButton("levelReset", {}, "RESET", -298);
     }
 
     // ---- dialogs ----

@@ -54,7 +54,7 @@ Button* MakeButton(Scene& s, SceneObject* parent, const ButtonDesc& d) {
 
 Dialog MakeDialog(Scene& s, SceneObject* parent, const DialogDesc& d) {
     SceneObject* root = FullPanel(s, parent, d.name, palette::kDim, true);
-    SceneObject* box = Panel(s, root, {.name = "Box", .size = d.boxSize});
+    SceneObject* box = Panel(s, root, {.name = "Box", .size = d.boxSize, .color = d.boxColor});
     if (!d.title.empty())
         Label(s, box,
               {.name = "Title",

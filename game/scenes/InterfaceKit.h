@@ -1,7 +1,8 @@
 #pragma once
 // The one kit every scene's interface is built from: panels, labels, buttons with what they
 // call, full-screen layers and dialogs, in one palette. Each control is described by a small
-// struct meant for designated initialisers; what a call leaves out takes the usual value.
+// struct meant for designated initialisers; what a call leaves out takes the usual value (every
+// member has one, so the compiler does not warn of a left-out field).
 #include <optional>
 #include <string>
 
@@ -16,6 +17,8 @@ namespace pg::kit {
 namespace palette {
 constexpr Color kBackdrop{0.12f, 0.14f, 0.18f, 1};  // behind the menus
 constexpr Color kPanel{0.08f, 0.10f, 0.14f, 0.92f};
+// The menus' dialog boxes: behind them lie the menu's own words, which must not show through.
+constexpr Color kSolidPanel{0.08f, 0.10f, 0.14f, 1};
 constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kButton{0.95f, 0.72f, 0.10f, 1};
 constexpr Color kButtonDark{0.22f, 0.25f, 0.30f, 0.9f};
@@ -37,8 +40,8 @@ inline constexpr SceneObject* kByType = nullptr;
 // in the loaded scenes (for controls built before their receiver exists). Left empty: no call.
 struct Call {
     SceneObject* target = kByType;
-    std::string type;
-    std::string op;
+    std::string type{};
+    std::string op{};
     OpArg arg{};
 };
 
@@ -46,9 +49,9 @@ struct Call {
 // pivot (the anchor when not given) at `pos` from it, `size` across.
 
 struct PanelDesc {
-    std::string name;
+    std::string name{};
     Vec2 anchor = kCentre;
-    std::optional<Vec2> pivot;
+    std::optional<Vec2> pivot{};
     Vec2 pos{};
     Vec2 size{100, 100};
     Color color = palette::kPanel;
@@ -57,12 +60,12 @@ struct PanelDesc {
 };
 
 struct LabelDesc {
-    std::string name;
+    std::string name{};
     Vec2 anchor = kCentre;
-    std::optional<Vec2> pivot;
+    std::optional<Vec2> pivot{};
     Vec2 pos{};
     Vec2 size{100, 100};
-    std::string text;
+    std::string text{};
     float fontSize = 28;
     Color color = palette::kText;
     TextAnchor align = TextAnchor::MiddleCenter;
@@ -71,23 +74,24 @@ struct LabelDesc {
 // A button with an image and, when `label` is set, a centred caption child named "Label" that
 // takes no pointer (dark text on light buttons).
 struct ButtonDesc {
-    std::string name;
+    std::string name{};
     Vec2 anchor = kCentre;
-    std::optional<Vec2> pivot;
+    std::optional<Vec2> pivot{};
     Vec2 pos{};
     Vec2 size{100, 100};
-    std::string label;
+    std::string label{};
     Color color = palette::kButton;
     std::string sprite = "rounded";
-    Call click, press, release;
+    Call click{}, press{}, release{};
 };
 
 // A dimmer over the whole parent that takes the pointer, so nothing behind the dialog can be
 // pressed, with a box in its middle; the title (when set) across the box's top. Built inactive.
 struct DialogDesc {
-    std::string name;
-    std::string title;
+    std::string name{};
+    std::string title{};
     Vec2 boxSize{640, 400};
+    Color boxColor = palette::kPanel;
 };
 struct Dialog {
     SceneObject* root = nullptr;

@@ -38,7 +38,8 @@ void BuildLevelSelection(Scene& s) {
     }
 
     // The lock dialog; the overlays' own binding shows it.
-    Dialog lockDialog = MakeDialog(s, canvas, {.name = "lockDialog", .boxSize = {560, 300}});
+    Dialog lockDialog =
+        MakeDialog(s, canvas, {.name = "lockDialog", .boxSize = {560, 300}, .boxColor = palette::kSolidPanel});
     Label(s, lockDialog.box, {.name = "Message", .pos = {0, 80}, .size = {520, 60}, .text = "LEVEL LOCKED",
                               .fontSize = 38});
     Label(s, lockDialog.box, {.name = "Hint", .pos = {0, 20}, .size = {520, 40},
@@ -65,7 +66,8 @@ void BuildLevelSelection(Scene& s) {
         lock->Owner().SetActive(false);
     }
 
-    Button* back = MakeButton(s, screen, {.name = "BackClicked", .pos = {-520, 300}, .size = {180, 64},
+    // Held to the top left corner, so it stays on screen whatever the window's shape.
+    Button* back = MakeButton(s, screen, {.name = "BackClicked", .anchor = kTopLeft, .pos = {30, -28}, .size = {180, 64},
                                           .label = "BACK", .color = palette::kButtonDark});
     Connect(back->onClick, {screen, kLevels, "BackClicked", &back->Owner()});
 

@@ -57,8 +57,11 @@ SwitchRow MakeSwitch(Scene& s, SceneObject* panel, SceneObject* menu, const Swit
 }
 
 void BuildStore(Scene& s, SceneObject* canvas, SceneObject* menuRoot) {
-    Button* open = MakeButton(s, menuRoot, {.name = "StoreBtn", .pos = {-540, 300}, .size = {180, 64}, .label = "CASH"});
-    Dialog window = MakeDialog(s, canvas, {.name = "StoreWindow", .title = "STORE", .boxSize = {760, 460}});
+    // Held to the top left corner, so it stays on screen whatever the window's shape.
+    Button* open = MakeButton(s, menuRoot, {.name = "StoreBtn", .anchor = kTopLeft, .pos = {10, -28}, .size = {180, 64},
+                                            .label = "CASH"});
+    Dialog window = MakeDialog(s, canvas, {.name = "StoreWindow", .title = "STORE", .boxSize = {760, 460},
+                                           .boxColor = palette::kSolidPanel});
     Label(s, window.box, {.name = "CashLabel", .pos = {-90, 110}, .size = {160, 50}, .text = "Cash:", .fontSize = 30});
     Text* cashText = Label(s, window.box, {.name = "CashText", .pos = {80, 110}, .size = {220, 50},
                                            .text = std::to_string(Prefs::GetInt("Cash")), .fontSize = 30});
@@ -125,13 +128,14 @@ void BuildMainMenu(Scene& s) {
 
     MakeButton(s, menu, {.name = "OpenOtherLink", .pos = {0, -260}, .size = {240, 72}, .label = "GAME PAGE",
                          .color = palette::kButtonDark, .click = {menu, kMenu, "OpenOtherLink", GamePageLink()}});
-    MakeButton(s, menu, {.name = "ExitBtn", .pos = {540, 300}, .size = {160, 64}, .label = "QUIT",
+    MakeButton(s, menu, {.name = "ExitBtn", .anchor = kTopRight, .pos = {-20, -28}, .size = {160, 64}, .label = "QUIT",
                          .color = palette::kButtonDark, .click = {menu, kMenu, "ExitBtn"}});
 
     BuildStore(s, canvas, menu);
 
     // Settings panel, stored inactive; its animator plays the panel in and out.
-    Dialog settings = MakeDialog(s, canvas, {.name = "SettingDialoge", .title = "SETTINGS", .boxSize = {620, 440}});
+    Dialog settings = MakeDialog(s, canvas, {.name = "SettingDialoge", .title = "SETTINGS", .boxSize = {620, 440},
+                                                .boxColor = palette::kSolidPanel});
     SceneObject* panel = settings.root;
     panel->AddComponent<CanvasGroup>();
     panel->AddComponent<Animator>(ScreenController("SettingDialoge", {"SettingIn", 0.5f, 1, 1, false},
@@ -150,7 +154,8 @@ void BuildMainMenu(Scene& s) {
                                  .click = {menu, kMenu, "SettingDialogeClose"}});
 
     // Quit confirmation, stored inactive.
-    Dialog exitDialog = MakeDialog(s, canvas, {.name = "ExitDialoge", .boxSize = {560, 300}});
+    Dialog exitDialog =
+        MakeDialog(s, canvas, {.name = "ExitDialoge", .boxSize = {560, 300}, .boxColor = palette::kSolidPanel});
     Label(s, exitDialog.box, {.name = "Question", .pos = {0, 60}, .size = {520, 60}, .text = "DO YOU WANT TO QUIT?",
                               .fontSize = 32});
     MakeButton(s, exitDialog.box, {.name = "ExitYes", .pos = {-120, -70}, .size = {200, 70}, .label = "YES",

@@ -50,9 +50,11 @@ void BuildModeSelection(Scene& s) {
                                     .x = 230});
     MakeButton(s, screen, {.name = "Play", .pos = {0, -240}, .size = {300, 90}, .label = "PLAY",
                            .click = {screen, kMode, "Play"}});
-    MakeButton(s, screen, {.name = "Back", .pos = {-520, 300}, .size = {180, 64}, .label = "BACK",
+    // The corner buttons hold to their corners, so they stay on screen whatever the window's shape.
+    MakeButton(s, screen, {.name = "Back", .anchor = kTopLeft, .pos = {30, -28}, .size = {180, 64}, .label = "BACK",
                            .color = palette::kButtonDark, .click = {screen, kMode, "Back"}});
-    MakeButton(s, screen, {.name = "OpenOtherLink", .pos = {520, 300}, .size = {200, 64}, .label = "GAME PAGE",
+    MakeButton(s, screen, {.name = "OpenOtherLink", .anchor = kTopRight, .pos = {-20, -28}, .size = {200, 64},
+                           .label = "GAME PAGE",
                            .color = palette::kButtonDark, .click = {screen, kMode, "OpenOtherLink", GamePageLink()}});
 
     LoadingPanel lp = MakeLoadingPanel(s, canvas);

@@ -14,6 +14,7 @@
 #include "engine/render/Textures.h"
 #include "engine/render/Particles.h"
 #include "engine/render/SceneView.h"
+#include "engine/render/UiDraw.h"
 
 namespace pg {
 namespace {
@@ -284,6 +285,41 @@ TEST(SpriteBatchTest, TheLastOpaquePanelOverTheWholeScreenIsFound) {
     EXPECT_EQ(frame.LastCover(1280, 720)->firstVertex, 6);
     frame.Clear();
     EXPECT_FALSE(frame.LastCover(1280, 720).has_value());
+}
+
+// The font atlas is mipmapped: a caption drawn at half the baked size or less samples a smaller
+// level, so every glyph must stand far enough from the next that the blend never reaches it.
+TEST(UiPainterTest, GlyphsInTheFontAtlasStandApartEnoughForTheSmallerLevels) {
+    UiPainter painter;
+    const TextureImage* atlas = painter.FontAtlas();
+    ASSERT_TRUE(atlas);
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    for (int c = UiPainter::kFirstChar + 1; c < 127; ++c) {
+        SpriteBatch batch;
+        painter.AddText(batch, std::string(1, static_cast<char>(c)), UiPainter::kBakeSize, TextAnchor::LowerLeft,
+                        {0, 0, 100, 100}, nullptr, {1, 1, 1, 1});
+        ASSERT_FALSE(batch.Empty()) << static_cast<char>(c);
+        Box b{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const SpriteVertex& v : batch.Vertices()) {
+            b.x0 = std::min(b.x0, v.u * atlas->width);
+            b.x1 = std::max(b.x1, v.u * atlas->width);
+            b.y0 = std::min(b.y0, v.v * atlas->height);
+            b.y1 = std::max(b.y1, v.v * atlas->height);
+        }
+        boxes.push_back(b);
+    }
+    // Two levels down (a quarter of the baked size) at least one clean texel between glyphs.
+    const float gap = 6;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box &a = boxes[i], &b = boxes[j];
+            bool apart = a.x1 + gap <= b.x0 || b.x1 + gap <= a.x0 || a.y1 + gap <= b.y0 || b.y1 + gap <= a.y0;
+            EXPECT_TRUE(apart) << "'" << static_cast<char>(UiPainter::kFirstChar + 1 + i) << "' and '"
+                               << static_cast<char>(UiPainter::kFirstChar + 1 + j) << "'";
+        }
 }
 
 }  // namespace

@@ -302,9 +302,11 @@ TEST_F(HudTest, TheBrakeButtonStaysOnScreenAtEveryLayoutAndWindow) {
     }
 }
 
-// Every control a player can reach in each layout, at a desktop window and at phone sizes.
+// Every control a player can reach in each layout, at desktop windows and at phone sizes: the
+// smaller ones shrink the canvas's units but not the axle buttons, which sit in screen pixels.
 TEST_F(HudTest, NoTwoReachableControlsOverlapInAnyLayout) {
-    for (auto [w, h] : {std::pair{1280, 720}, std::pair{2340, 1080}, std::pair{1600, 1200}}) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{2340, 1080}, std::pair{1600, 1200}, std::pair{1280, 576},
+                        std::pair{1024, 576}, std::pair{800, 600}, std::pair{1600, 720}}) {
         Play(1, w, h);
         ops->ObjectiveOk();
         struct Layout {

@@ -2,12 +2,14 @@
 // offsets, re-uploads when geometry changes, and screenshots.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Desktop.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/Png.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/ui/Canvas.h"
@@ -169,6 +171,71 @@ TEST_F(GLRendererFixture, ATerrainEditUploadsOnlyTheChunksItTouches) {
     const long baked = desktop->Renderer().Stats().terrainTexelsBaked;
     EXPECT_GT(baked, 0);
     EXPECT_LT(baked, 128 * 128 / 4);
+}
+
+// Two grey boxes, a green point light before the left one only, a red one added later, and a
+// third box behind the camera: the lights show on the box they reach and not on the other, and
+// the box out of view is left out.
+TEST_F(GLRendererFixture, APointLightShowsOnlyOnWhatItReachesAndUnseenMeshesAreLeftOut) {
+    SceneObject* red = nullptr;
+    Open([&](Scene& s) {
+        AddCamera(s);
+        for (float x : {-3.0f, 3.0f}) {
+            SceneObject* box = s.Create("Box");
+            box->transform.SetPosition({x, 0, 8});
+            box->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), MakeMaterial("White", {0.6f, 0.6f, 0.6f}));
+        }
+        SceneObject* behind = s.Create("Behind");
+        behind->transform.SetPosition({0, 0, -8});
+        behind->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), MakeMaterial("White", {0.6f, 0.6f, 0.6f}));
+        s.Create("Lamp")->AddComponent<Light>(LightType::Point, Color{0, 1, 0, 1}, 2.0f, 3.0f)->GetTransform().SetPosition({-3, 0, 5.5f});
+        red = s.Create("Red lamp");
+        red->AddComponent<Light>(LightType::Point, Color{1, 0, 0, 1}, 2.0f, 3.0f);
+        red->transform.SetPosition({-3, 0, 5.5f});
+        red->SetActive(false);
+    });
+    engine->RunFrames(2);
+    auto left = Pixel(93, 90), right = Pixel(227, 90);
+    EXPECT_GT(left[1], left[0] + 40) << "green light on the left box";
+    EXPECT_LT(std::abs(right[1] - right[0]), 10) << "none on the right one";
+    EXPECT_EQ(desktop->Renderer().Stats().meshesCulled, 1) << "the box behind the camera";
+    EXPECT_EQ(desktop->Renderer().Stats().drawCalls, 3) << "two boxes and the sky";
+    red->SetActive(true);
+    engine->RunFrames(1);
+    auto both = Pixel(93, 90), still = Pixel(227, 90);
+    EXPECT_GT(both[0], left[0] + 40) << "the red light adds to the green";
+    EXPECT_GT(both[1], both[2] + 40);
+    EXPECT_EQ(still, right);
+}
+
+// Rolling ground seen from above at a slant, the whole frame ground: near chunks are drawn in
+// full, farther ones coarser, and where they meet no gap lets the sky through.
+TEST_F(GLRendererFixture, FarGroundIsDrawnCoarserWithNoCracksWhereTheLevelsMeet) {
+    Open([&](Scene& s) {
+        SceneObject* cam = s.Create("Camera");
+        cam->SetTag("MainCamera");
+        cam->transform.SetPosition({64, 60, 0});
+        cam->transform.SetEulerAngles({45, 0, 0});
+        cam->AddComponent<Camera>()->fieldOfView = 30;
+        auto data = std::make_shared<TerrainData>(257, Vec3{128, 20, 128}, 64, 2);
+        HeightGrid h(257, 257);
+        for (int r = 0; r < 257; ++r)
+            for (int c = 0; c < 257; ++c) h.At(r, c) = (3.0f + 1.5f * std::sin(0.25f * c) * std::sin(0.2f * r)) / 20.0f;
+        data->SetHeights(0, 0, h);
+        auto* t = s.Create("Ground")->AddComponent<Terrain>();
+        t->data = data;
+        t->layerMaterials = {MakeMaterial("Grass", {0.2f, 0.8f, 0.2f})};
+    });
+    engine->RunFrames(1);
+    const RenderStats& stats = desktop->Renderer().Stats();
+    EXPECT_GT(stats.terrainChunksCoarse, 0) << "the far chunks are coarser";
+    EXPECT_LT(stats.terrainChunksCoarse, stats.terrainChunksDrawn) << "the near ones are not";
+    EXPECT_LT(stats.terrainChunksDrawn, 64) << "the chunks behind the camera are left out";
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(desktop->Renderer().ReadFrame(rgba));
+    int sky = 0;
+    for (size_t p = 0; p < rgba.size(); p += 4) sky += rgba[p + 2] > rgba[p + 1] && rgba[p + 2] > rgba[p] + 30;
+    EXPECT_EQ(sky, 0) << "pixels of sky showing through the ground";
 }
 
 // A panel over the whole screen, and a small one over its middle.

@@ -19,6 +19,7 @@
 #include "engine/render/Png.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "game/vehicle/Gauges.h"
 #include "game/machines/Digg.h"
@@ -214,6 +215,46 @@ protected:
         EXPECT_GT(groundHits, static_cast<int>(ground.size() * 8 / 10)) << "ground below";
     }
 
+    // Every control of the three menus lies inside the window, and the corner buttons are drawn
+    // where their rectangles say.
+    void MenusInsideTheWindow() {
+        struct Case {
+            int scene, frames;
+            std::vector<const char*> corners;
+        };
+        const std::vector<Case> cases = {{kMainMenuScene, 200, {"StoreBtn", "ExitBtn"}},  // past the splash
+                                         {kModeSelectionScene, 60, {"Back", "OpenOtherLink"}},
+                                         {kLevelSelectionScene, 60, {"BackClicked"}}};
+        const float w = static_cast<float>(WindowWidth()), h = static_cast<float>(WindowHeight());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.scene);
+            if (c.scene != cases.front().scene) {
+                TearDown();
+                SetUp();
+            }
+            engine_->Start(c.scene);
+            Frames(c.frames);
+            RgbaImage img = Shoot("menu_inside_" + std::to_string(c.scene) + "_" + std::to_string(WindowWidth()) + "x" +
+                                  std::to_string(WindowHeight()));
+            int buttons = 0;
+            std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+                if (!o.ActiveInHierarchy()) return;
+                if (o.GetComponent<Button>()) {
+                    ++buttons;
+                    Rect r = RectOf(&o)->ScreenRect();
+                    EXPECT_GE(r.x, 0) << o.Name();
+                    EXPECT_GE(r.y, 0) << o.Name();
+                    EXPECT_LE(r.x + r.width, w) << o.Name();
+                    EXPECT_LE(r.y + r.height, h) << o.Name();
+                }
+                for (Transform* ch : o.transform.Children()) walk(ch->Owner());
+            };
+            for (Canvas* canvas : Canvas::Active()) walk(canvas->Owner());
+            EXPECT_GE(buttons, 3);
+            for (const char* name : c.corners) ExpectDrawnInRect(img, name, {{0.06f, 0.5f}, {0.94f, 0.5f}});
+        }
+    }
+
     std::string name_;
     fs::path dataDir_;
     std::unique_ptr<Engine> engine_;
@@ -255,6 +296,48 @@ TEST_F(RenderScenes, LevelGridWithItsLocks) {
         EXPECT_GT(LightPixelsIn(img, {c.x - 30, c.y - 25, 60, 50}, 150), 30) << n;
         EXPECT_EQ(LightPixelsIn(img, {c.x - 75, c.y - 25, 40, 50}, 150), 0) << n;
         EXPECT_EQ(LightPixelsIn(img, {c.x + 35, c.y - 25, 40, 50}, 150), 0) << n;
+    }
+}
+
+// A menu's dialog box hides the menu beneath it: inside the box the picture is the same with the
+// menu's screen hidden, so no ghost of its words and buttons shows through.
+TEST_F(RenderScenes, AMenusDialogBoxHidesTheMenuBeneathIt) {
+    struct Case {
+        int scene, frames;
+        const char *screen, *opener;
+    };
+    for (Case c : {Case{kMainMenuScene, 200, "MainMenu", "ExitBtn"},
+                   Case{kLevelSelectionScene, 60, "LevelSelection", "LockClicked3"}}) {
+        SCOPED_TRACE(c.opener);
+        if (c.scene != kMainMenuScene) {
+            TearDown();
+            SetUp();
+        }
+        Prefs::SetInt("unlocklevelno", 1);
+        engine_->Start(c.scene);
+        Frames(c.frames);
+        Click(c.opener);
+        Frames(5);
+        SceneObject* box = Find("Box");
+        SceneObject* screen = Find(c.screen);
+        ASSERT_TRUE(box && screen);
+        RgbaImage with = Shoot(std::string("menu_dialog_over_") + c.screen);
+        screen->SetActive(false);
+        Frames(1);
+        RgbaImage without = Shoot(std::string("menu_dialog_over_") + c.screen + "_hidden");
+        screen->SetActive(true);
+        // Clear of the rounded corners, whose edges blend with what lies beneath.
+        Rect r = RectOf(box)->ScreenRect();
+        const float inset = std::min(r.width, r.height) * 0.2f;
+        int looked = 0, differ = 0;
+        for (float y = r.y + inset; y < r.y + r.height - inset; y += 2)
+            for (float x = r.x + inset; x < r.x + r.width - inset; x += 2) {
+                Rgb a = At(with, x, y), b = At(without, x, y);
+                ++looked;
+                differ += std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)}) > 1.5f / 255;
+            }
+        EXPECT_GT(looked, 1000);
+        EXPECT_EQ(differ, 0) << "the menu shows through the box";
     }
 }
 
@@ -325,6 +408,17 @@ protected:
     int WindowWidth() const override { return 800; }
     int WindowHeight() const override { return 600; }
 };
+
+// A wide phone's shape (20:9), lower than the interface's 16:9.
+class RenderScenesWide : public RenderScenes {
+protected:
+    int WindowWidth() const override { return 1280; }
+    int WindowHeight() const override { return 576; }
+};
+
+// The menus at either shape: no control hangs off an edge, the corner buttons included.
+TEST_F(RenderScenesFourByThree, TheMenusKeepEveryControlInsideTheWindow) { MenusInsideTheWindow(); }
+TEST_F(RenderScenesWide, TheMenusKeepEveryControlInsideTheWindow) { MenusInsideTheWindow(); }
 
 TEST_F(RenderScenesFourByThree, TheToolHelpShowsItsCloseOverTheMiniMap) {
     PlayLevel(2, {"ObjectiveOk", "SwitchSteer2", "SwitchControls"});  // with the mini-map, where the close sits

@@ -1,5 +1,6 @@
 #include "engine/render/gl/GLRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -9,6 +10,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/gl/Shaders.h"
 #include "engine/render/SpriteBatch.h"
+#include "engine/render/ViewCulling.h"
 
 namespace pg {
 
@@ -17,9 +19,11 @@ void UploadInterleavedMesh(unsigned vao, unsigned vbo, unsigned ebo, const std::
     gl::BindVertexArray(vao);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), vertexUsage);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
-                   GL_STATIC_DRAW);
+    if (ebo) {
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                       GL_STATIC_DRAW);
+    }
     const int stride = 8 * sizeof(float);
     gl::EnableVertexAttribArray(0);
     gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
@@ -93,6 +97,7 @@ struct GLRenderer::GpuMesh {
     uint64_t version = 0;
     unsigned vao = 0, vbo = 0, ebo = 0;
     int indexCount = 0;
+    Box bounds;  // local
     ~GpuMesh() {
         if (!gl::Loaded()) return;
         gl::DeleteBuffers(1, &vbo);
@@ -120,8 +125,11 @@ GLRenderer::~GLRenderer() {
     if (!gl::Loaded()) return;
     for (auto& [_, id] : textures_) gl::DeleteTextures(1, &id);
     terrainGpu_.reset();
-    for (Program* p : {&mesh_, &sky_, &sprite_, &terrain_})
+    for (Program* p : {&sky_, &sprite_})
         if (p->id) gl::DeleteProgram(p->id);
+    for (auto* set : {&meshPrograms_, &terrainPrograms_})
+        for (Program& p : *set)
+            if (p.id) gl::DeleteProgram(p.id);
     if (fbo_) gl::DeleteFramebuffers(1, &fbo_);
     if (colorRb_) gl::DeleteRenderbuffers(1, &colorRb_);
     if (depthRb_) gl::DeleteRenderbuffers(1, &depthRb_);
@@ -130,13 +138,15 @@ GLRenderer::~GLRenderer() {
     if (spriteVbo_) gl::DeleteBuffers(1, &spriteVbo_);
 }
 
-bool GLRenderer::Compile(Program& p, const char* vsBody, const char* fsBody, std::string& error, const char* fsPrefix) {
+bool GLRenderer::Compile(Program& p, const char* vsBody, const char* fsBody, std::string& error, const char* fsPrefix,
+                         const char* defines) {
     const char* header = gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                : "#version 330 core\nprecision highp float;\n";
     auto stage = [&](unsigned kind, const char* body, const char* what) -> unsigned {
         unsigned s = gl::CreateShader(kind);
-        const char* parts[3] = {header, kind == GL_FRAGMENT_SHADER && fsPrefix ? fsPrefix : "", body};
-        gl::ShaderSource(s, 3, parts, nullptr);
+        const bool fragment = kind == GL_FRAGMENT_SHADER;
+        const char* parts[4] = {header, fragment ? defines : "", fragment && fsPrefix ? fsPrefix : "", body};
+        gl::ShaderSource(s, 4, parts, nullptr);
         gl::CompileShader(s);
         int ok = 0;
         gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -178,8 +188,13 @@ bool GLRenderer::Init(std::string& error) {
         error = "GL functions are not loaded";
         return false;
     }
-    if (!Compile(mesh_, shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kLighting)) return false;
-    if (!Compile(terrain_, shaders::kMeshVertex, shaders::kTerrainFragment, error, shaders::kLighting)) return false;
+    // The sun-lit ones now, so a shader fault shows at start; those with point lights when first used.
+    if (!Compile(meshPrograms_[0], shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kLighting,
+                 "#define PG_POINT_LIGHTS 0\n"))
+        return false;
+    if (!Compile(terrainPrograms_[0], shaders::kMeshVertex, shaders::kTerrainFragment, error, shaders::kLighting,
+                 "#define PG_POINT_LIGHTS 0\n"))
+        return false;
     if (!Compile(sky_, shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     if (!Compile(sprite_, shaders::kSpriteVertex, shaders::kSpriteFragment, error)) return false;
     gl::GenVertexArrays(1, &emptyVao_);
@@ -299,6 +314,7 @@ GLRenderer::GpuMesh* GLRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
     UploadInterleavedMesh(slot->vao, slot->vbo, slot->ebo, v, idx, GL_STATIC_DRAW);
     gl::BindVertexArray(0);
     slot->indexCount = static_cast<int>(idx.size());
+    slot->bounds = BoxAround(mesh->positions);
     stats_.meshesUploaded++;
     return slot.get();
 }
@@ -335,43 +351,54 @@ void GLRenderer::DrawSky(const Mat4& viewProj) {
     gl::DepthMask(GL_TRUE);
 }
 
-void GLRenderer::SetLighting(Program& p, const Mat4& viewProj) {
-    gl::UseProgram(p.id);
-    gl::UniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, viewProj.m);
+GLRenderer::Program& GLRenderer::UseLit(bool terrain, int lights, const Mat4& viewProj) {
+    lights = std::clamp(lights, 0, SceneView::kMaxPointLights);
+    Program& p = (terrain ? terrainPrograms_ : meshPrograms_)[lights];
+    if (!p.id && !p.failed) {
+        std::string error;
+        const std::string defines = "#define PG_POINT_LIGHTS " + std::to_string(lights) + "\n";
+        if (!Compile(p, shaders::kMeshVertex, terrain ? shaders::kTerrainFragment : shaders::kMeshFragment, error,
+                     shaders::kLighting, defines.c_str())) {
+            Log::Error("renderer: the shader for " + std::to_string(lights) + " point lights: " + error);
+            p.failed = true;
+        }
+    }
+    // One that would not compile draws as if only the sun lit it.
+    Program& use = p.failed ? (terrain ? terrainPrograms_ : meshPrograms_)[0] : p;
+    gl::UseProgram(use.id);
+    if (use.pass == pass_) return use;
+    use.pass = pass_;
+    gl::UniformMatrix4fv(use.U("uViewProj"), 1, GL_FALSE, viewProj.m);
     Vec3 sd = view_.sunDirection.Normalized();
-    gl::Uniform3f(p.U("uSunDirection"), sd.x, sd.y, sd.z);
-    gl::Uniform3f(p.U("uSunColor"), view_.sunColor.r, view_.sunColor.g, view_.sunColor.b);
-    gl::Uniform3f(p.U("uAmbient"), view_.ambient.r, view_.ambient.g, view_.ambient.b);
+    gl::Uniform3f(use.U("uSunDirection"), sd.x, sd.y, sd.z);
+    gl::Uniform3f(use.U("uSunColor"), view_.sunColor.r, view_.sunColor.g, view_.sunColor.b);
+    gl::Uniform3f(use.U("uAmbient"), view_.ambient.r, view_.ambient.g, view_.ambient.b);
     const Vec3 eye = view_.camera.position;
-    gl::Uniform3f(p.U("uCameraPosition"), eye.x, eye.y, eye.z);
-    gl::Uniform3f(p.U("uFogColor"), kHorizon.r, kHorizon.g, kHorizon.b);
-    gl::Uniform1f(p.U("uFogDensity"), fogDensity_);
-    UploadPointLights(p, nullptr);
+    gl::Uniform3f(use.U("uCameraPosition"), eye.x, eye.y, eye.z);
+    gl::Uniform3f(use.U("uFogColor"), kHorizon.r, kHorizon.g, kHorizon.b);
+    gl::Uniform1f(use.U("uFogDensity"), fogDensity_);
+    gl::Uniform1i(use.U(terrain ? "uColour" : "uTexture"), 0);
+    return use;
 }
 
-int GLRenderer::UploadPointLights(Program& p, const Bounds* within) {
-    float pos[4 * SceneView::kMaxPointLights] = {}, col[4 * SceneView::kMaxPointLights] = {};
+int GLRenderer::ReachingLights(const Box* within, PointLights& lights) const {
     int count = 0;
     for (auto& pl : view_.pointLights) {
         if (count == SceneView::kMaxPointLights) break;
-        if (within) {
-            // The nearest point of the box to the light, within its range or not.
-            Vec3 q{std::clamp(pl.position.x, within->min.x, within->max.x), std::clamp(pl.position.y, within->min.y, within->max.y),
-                   std::clamp(pl.position.z, within->min.z, within->max.z)};
-            if ((q - pl.position).SqrLength() >= pl.range * pl.range) continue;
-        }
-        float* q = &pos[count * 4];
+        if (within && !LightReaches(pl, *within)) continue;
+        float* q = &lights.positions[count * 4];
         q[0] = pl.position.x, q[1] = pl.position.y, q[2] = pl.position.z, q[3] = pl.range;
-        float* c = &col[count * 4];
+        float* c = &lights.colours[count * 4];
         c[0] = pl.color.r, c[1] = pl.color.g, c[2] = pl.color.b, c[3] = 1;
         ++count;
     }
-    gl::Uniform1i(p.U("uPointCount"), count);
-    if (count) {
-        gl::Uniform4fv(p.U("uPointPosition"), count, pos);
-        gl::Uniform4fv(p.U("uPointColor"), count, col);
-    }
     return count;
+}
+
+void GLRenderer::SetPointLights(Program& p, int count, const PointLights& lights) {
+    if (count <= 0) return;
+    gl::Uniform4fv(p.U("uPointPosition"), count, lights.positions);
+    gl::Uniform4fv(p.U("uPointColor"), count, lights.colours);
 }
 
 void GLRenderer::DrawMeshes(const Mat4& viewProj, bool translucent) {
@@ -379,33 +406,42 @@ void GLRenderer::DrawMeshes(const Mat4& viewProj, bool translucent) {
     gl::DepthFunc(GL_LEQUAL);
     // Generated meshes are not wound one way throughout, so both faces are drawn.
     gl::Disable(GL_CULL_FACE);
-    SetLighting(mesh_, viewProj);
-    gl::Uniform1i(mesh_.U("uTexture"), 0);
+    ++pass_;
     gl::ActiveTexture(GL_TEXTURE0);
     if (translucent) {
         gl::Enable(GL_BLEND);
         gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl::DepthMask(GL_FALSE);
     }
-    {
-        for (const DrawItem& item : view_.items) {
-            static const Material kDefault;
-            const Material& mat = item.material ? *item.material : kDefault;
-            bool seeThrough = mat.color.a < 0.999f || (!mat.texture.empty() && mat.texture == "water");
-            if (seeThrough != translucent) continue;
-            GpuMesh* g = Upload(item.mesh);
-            if (!g || g->indexCount == 0) continue;
-            gl::UniformMatrix4fv(mesh_.U("uModel"), 1, GL_FALSE, item.model.m);
-            gl::UniformMatrix4fv(mesh_.U("uNormalMatrix"), 1, GL_FALSE, NormalMatrix(item.model).m);
-            gl::Uniform4f(mesh_.U("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-            Vec2 off = mat.MainTextureOffset();
-            gl::Uniform4f(mesh_.U("uUvTransform"), mat.mainTextureScale.x, mat.mainTextureScale.y, off.x, off.y);
-            gl::BindTexture(GL_TEXTURE_2D, Texture(mat.texture));
-            gl::BindVertexArray(g->vao);
-            gl::DrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
-            stats_.drawCalls++;
-            stats_.triangles += g->indexCount / 3;
+    Program* bound = nullptr;
+    for (const DrawItem& item : view_.items) {
+        static const Material kDefault;
+        const Material& mat = item.material ? *item.material : kDefault;
+        bool seeThrough = mat.color.a < 0.999f || (!mat.texture.empty() && mat.texture == "water");
+        if (seeThrough != translucent) continue;
+        GpuMesh* g = Upload(item.mesh);
+        if (!g || g->indexCount == 0) continue;
+        if (OutsideView(viewProj * item.model, g->bounds)) {
+            stats_.meshesCulled++;
+            continue;
         }
+        // Shaded for the lights that reach the mesh, most often none.
+        const Box world = WorldBox(item.model, g->bounds);
+        PointLights lights;
+        const int count = ReachingLights(&world, lights);
+        Program& p = bound && bound->pass == pass_ && bound == &meshPrograms_[count] ? *bound : UseLit(false, count, viewProj);
+        bound = &p;
+        SetPointLights(p, count, lights);
+        gl::UniformMatrix4fv(p.U("uModel"), 1, GL_FALSE, item.model.m);
+        gl::UniformMatrix4fv(p.U("uNormalMatrix"), 1, GL_FALSE, NormalMatrix(item.model).m);
+        gl::Uniform4f(p.U("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+        Vec2 off = mat.MainTextureOffset();
+        gl::Uniform4f(p.U("uUvTransform"), mat.mainTextureScale.x, mat.mainTextureScale.y, off.x, off.y);
+        gl::BindTexture(GL_TEXTURE_2D, Texture(mat.texture));
+        gl::BindVertexArray(g->vao);
+        gl::DrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+        stats_.drawCalls++;
+        stats_.triangles += g->indexCount / 3;
     }
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
@@ -444,7 +480,7 @@ void GLRenderer::DrawScene(const Mat4& viewProj) {
     // Near to far, so the depth test spares the pixels behind: the machines, the ground, then the
     // sky on the far plane where nothing else was drawn; see-through surfaces last.
     DrawMeshes(viewProj, false);
-    DrawTerrain(viewProj);
+    DrawTerrain(viewProj, static_cast<float>(height_));
     if (!view_.camera.orthographic) DrawSky(viewProj);
     DrawMeshes(viewProj, true);
     DrawSprites(*worldSprites_, viewProj, true);
@@ -531,7 +567,7 @@ void GLRenderer::DrawMapView(const MapView& m) {
     // Map units run -1..1 across each side of the rectangle, so the view is square.
     const Mat4 vp = m.camera.Projection(1.0f) * m.camera.ViewMatrix();
     DrawMeshes(vp, false);
-    DrawTerrain(vp);
+    DrawTerrain(vp, m.height);
     DrawMeshes(vp, true);
     gl::Disable(GL_SCISSOR_TEST);
     DrawMarkers(m.markers, m.x, m.y, m.width, m.height, 1.0f);

@@ -2,6 +2,7 @@
 // The GL 3.3 renderer: draws the loaded scenes into an off-screen frame of the window's size each
 // frame, then copies it to the window. Screenshots read that frame back, so they work the same
 // under the offscreen video driver as in a real window.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SceneView.h"
+#include "engine/render/ViewCulling.h"
 #include "engine/terrain/TerrainData.h"
 
 namespace pg {
@@ -22,13 +24,16 @@ struct RenderStats {
     int particles = 0;
     int terrainChunksUploaded = 0;  // this frame
     long terrainTexelsBaked = 0;    // this frame, of the chunks' colour images
+    int meshesCulled = 0;           // this frame, outside the view
+    int terrainChunksDrawn = 0;     // this frame, those in view
+    int terrainChunksCoarse = 0;    // of those, drawn with fewer triangles than the full grid
 };
 
 class SpriteBatch;
 struct TextureImage;
 
 // Fills a vertex array with interleaved position, normal and uv (8 floats a vertex) and its
-// indices; leaves the vertex array bound.
+// indices (none when `ebo` is 0); leaves the vertex array bound.
 void UploadInterleavedMesh(unsigned vao, unsigned vbo, unsigned ebo, const std::vector<float>& vertices,
                            const std::vector<uint32_t>& indices, unsigned vertexUsage);
 
@@ -42,9 +47,6 @@ public:
     bool Init(std::string& error);
 
     const char* Name() const override { return "gl"; }
-    struct Bounds {
-        Vec3 min, max;
-    };
     // The size of the frame to draw, in pixels (the window's drawable size).
     void SetFrameSize(int width, int height);
     int FrameWidth() const { return width_; }
@@ -78,14 +80,27 @@ private:
         unsigned id = 0;
         std::unordered_map<std::string, int> uniforms;
         int U(const char* name);
+        unsigned pass = 0;    // the last pass its lighting was set for
+        bool failed = false;  // made lazily, and it would not compile: not tried again
     };
-    bool Compile(Program& p, const char* vs, const char* fs, std::string& error, const char* fsPrefix = nullptr);
-    void SetLighting(Program& p, const Mat4& viewProj);
-    // The point lights (those reaching `within`, a world box, when given); returns how many.
-    int UploadPointLights(Program& p, const Bounds* within);
+    // `defines` go before the fragment shader's prefix and body.
+    bool Compile(Program& p, const char* vs, const char* fs, std::string& error, const char* fsPrefix = nullptr,
+                 const char* defines = "");
+    // The point lights reaching `within` (a world box; all when null), at most
+    // SceneView::kMaxPointLights of them, into `lights`; returns how many.
+    struct PointLights {
+        float positions[4 * SceneView::kMaxPointLights];  // xyz and range
+        float colours[4 * SceneView::kMaxPointLights];
+    };
+    int ReachingLights(const Box* within, PointLights& lights) const;
+    // The lit program for `lights` point lights, in use and with this pass's camera, sun and fog
+    // (set when the program is first used in the pass); made when first needed.
+    Program& UseLit(bool terrain, int lights, const Mat4& viewProj);
+    void SetPointLights(Program& p, int count, const PointLights& lights);
     // The 3D scene under the interface: meshes, ground, sky, particles, the full map's markers.
     void DrawScene(const Mat4& viewProj);
-    void DrawTerrain(const Mat4& viewProj);
+    // `frameHeight`: the pixels the view spans top to bottom, for the far chunks' coarser levels.
+    void DrawTerrain(const Mat4& viewProj, float frameHeight);
     void BakeChunk(int ci, int cj, RectInt texels);
     void RebakePaint(RectInt patch);
     bool EnsureTarget(std::string& error);
@@ -107,7 +122,10 @@ private:
     unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
     int fboWidth_ = 0, fboHeight_ = 0;
     unsigned emptyVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
-    Program mesh_, sky_, sprite_, terrain_;
+    Program sky_, sprite_;
+    // By the count of point lights reaching what they draw (UseLit).
+    std::array<Program, SceneView::kMaxPointLights + 1> meshPrograms_, terrainPrograms_;
+    unsigned pass_ = 0;  // counts the passes that draw lit meshes or ground
     struct TerrainGpu;
     struct TerrainGpuDeleter {
         void operator()(TerrainGpu* t) const;  // in GLTerrain.cpp, which knows the type

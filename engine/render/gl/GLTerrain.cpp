@@ -1,11 +1,15 @@
 // The terrain pass: the height map drawn as a grid of chunks, every second sample, each chunk with
 // its own colour image baked from the splat layers when it is first seen. A height write
 // re-uploads only the chunks it touched; a paint write re-bakes only the texels it can reach.
+// Chunks far enough away are drawn with fewer triangles (TerrainLod).
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/render/gl/GL.h"
 #include "engine/render/TerrainBake.h"
+#include "engine/render/TerrainLod.h"
+#include "engine/render/ViewCulling.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/terrain/Terrain.h"
 
@@ -18,6 +22,9 @@ constexpr float kLayerTile = 8.0f;  // metres a layer texture covers
 // Texels along a chunk's colour image: half the layer textures' own density, which is what
 // their mipmaps show from the usual camera distance, at a quarter of the memory.
 constexpr int kBakeTexels = 128;
+// How far, in pixels, a coarser chunk's surface may stray from the full one: under a pixel the
+// difference does not show, and the far ground takes a fraction of the triangles.
+constexpr float kLodPixels = 1.0f;
 }  // namespace
 
 struct GLRenderer::TerrainGpu {
@@ -26,11 +33,19 @@ struct GLRenderer::TerrainGpu {
     int cells = 0;   // drawn cells along a side
     int chunks = 0;  // chunks along a side
     struct Chunk {
-        unsigned vao = 0, vbo = 0, ebo = 0;
-        int indexCount = 0;
-        Vec3 min, max;  // local bounds, for culling
+        unsigned vao = 0, vbo = 0;
+        Box bounds;     // local, for culling
         unsigned colour = 0;  // made when the chunk is first drawn
+        int n = 0, m = 0;     // cells along x and z
+        std::array<float, terrain_lod::kLevels> errors{};
+        int level = 0;        // this frame's
     };
+    // Index buffers shared by the chunks, one for each shape, level and edge levels in use.
+    struct Indices {
+        unsigned ebo = 0;
+        int count = 0;
+    };
+    std::unordered_map<uint32_t, Indices> indices;
     std::vector<Chunk> grid;
     // One bake a mip level, each at its own density: no mipmaps made by the driver, which
     // would wait for the frame in flight at every chunk.
@@ -40,10 +55,23 @@ struct GLRenderer::TerrainGpu {
         if (!gl::Loaded()) return;
         for (auto& c : grid) {
             gl::DeleteBuffers(1, &c.vbo);
-            gl::DeleteBuffers(1, &c.ebo);
             gl::DeleteVertexArrays(1, &c.vao);
             if (c.colour) gl::DeleteTextures(1, &c.colour);
         }
+        for (auto& [_, i] : indices) gl::DeleteBuffers(1, &i.ebo);
+    }
+    const Indices& For(const Chunk& c, const std::array<int, 4>& edges) {
+        uint32_t key = static_cast<uint32_t>(c.n) | static_cast<uint32_t>(c.m) << 5 | static_cast<uint32_t>(c.level) << 10;
+        for (int e = 0; e < 4; ++e) key |= static_cast<uint32_t>(edges[e]) << (13 + 3 * e);
+        auto [it, made] = indices.try_emplace(key);
+        if (made) {
+            std::vector<uint32_t> idx = terrain_lod::ChunkIndices(c.n, c.m, c.level, edges);
+            gl::GenBuffers(1, &it->second.ebo);
+            gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, it->second.ebo);
+            gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+            it->second.count = static_cast<int>(idx.size());
+        }
+        return it->second;
     }
 };
 
@@ -58,39 +86,11 @@ float VertexHeight(const TerrainData& d, int i, int j) {
     return d.HeightArray()[static_cast<size_t>(r) * res + c] * d.Size().y;
 }
 
-// True when the box lies wholly outside one plane of the view volume.
-bool OutsideView(const Mat4& mvp, Vec3 lo, Vec3 hi) {
-    int outside[6] = {};
-    for (int k = 0; k < 8; ++k) {
-        Vec3 p{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z};
-        float x = mvp.At(0, 0) * p.x + mvp.At(0, 1) * p.y + mvp.At(0, 2) * p.z + mvp.At(0, 3);
-        float y = mvp.At(1, 0) * p.x + mvp.At(1, 1) * p.y + mvp.At(1, 2) * p.z + mvp.At(1, 3);
-        float z = mvp.At(2, 0) * p.x + mvp.At(2, 1) * p.y + mvp.At(2, 2) * p.z + mvp.At(2, 3);
-        float w = mvp.At(3, 0) * p.x + mvp.At(3, 1) * p.y + mvp.At(3, 2) * p.z + mvp.At(3, 3);
-        outside[0] += x < -w;
-        outside[1] += x > w;
-        outside[2] += y < -w;
-        outside[3] += y > w;
-        outside[4] += z < -w;
-        outside[5] += z > w;
-    }
-    for (int o : outside)
-        if (o == 8) return true;
-    return false;
-}
-
-// The world box around a local box under `model`.
-GLRenderer::Bounds WorldBounds(const Mat4& model, Vec3 lo, Vec3 hi) {
-    GLRenderer::Bounds b{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
-    for (int k = 0; k < 8; ++k) {
-        Vec3 p{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z};
-        Vec3 w{model.At(0, 0) * p.x + model.At(0, 1) * p.y + model.At(0, 2) * p.z + model.At(0, 3),
-               model.At(1, 0) * p.x + model.At(1, 1) * p.y + model.At(1, 2) * p.z + model.At(1, 3),
-               model.At(2, 0) * p.x + model.At(2, 1) * p.y + model.At(2, 2) * p.z + model.At(2, 3)};
-        b.min = {std::min(b.min.x, w.x), std::min(b.min.y, w.y), std::min(b.min.z, w.z)};
-        b.max = {std::max(b.max.x, w.x), std::max(b.max.y, w.y), std::max(b.max.z, w.z)};
-    }
-    return b;
+// Each level's error, from the heights of the chunk's vertices.
+std::array<float, terrain_lod::kLevels> ChunkErrors(const std::vector<float>& v, int n, int m) {
+    std::vector<float> heights(v.size() / 8);
+    for (size_t k = 0; k < heights.size(); ++k) heights[k] = v[k * 8 + 1];
+    return terrain_lod::LevelErrors(heights, n, m);
 }
 
 void BuildChunkVertices(const TerrainData& d, int cells, int ci, int cj, std::vector<float>& v, Vec3& lo, Vec3& hi) {
@@ -117,7 +117,7 @@ void BuildChunkVertices(const TerrainData& d, int cells, int ci, int cj, std::ve
 
 }  // namespace
 
-void GLRenderer::DrawTerrain(const Mat4& viewProj) {
+void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
     Terrain* terrain = Terrain::ActiveTerrain();
     if (!terrain || !terrain->IsLive() || !terrain->data) {
         terrainGpu_.reset();
@@ -141,18 +141,13 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj) {
             for (int ci = 0; ci < g.chunks; ++ci) {
                 auto& c = g.grid[static_cast<size_t>(cj) * g.chunks + ci];
                 const int n = std::min(kChunkCells, cells - ci * kChunkCells), m = std::min(kChunkCells, cells - cj * kChunkCells);
-                std::vector<uint32_t> idx;
-                for (int j = 0; j < m; ++j)
-                    for (int i = 0; i < n; ++i) {
-                        uint32_t a = static_cast<uint32_t>(j * (n + 1) + i), b = a + 1, e = a + static_cast<uint32_t>(n + 1), f = e + 1;
-                        idx.insert(idx.end(), {a, e, f, a, f, b});
-                    }
-                BuildChunkVertices(d, cells, ci, cj, v, c.min, c.max);
+                BuildChunkVertices(d, cells, ci, cj, v, c.bounds.min, c.bounds.max);
+                c.n = n, c.m = m;
+                c.errors = ChunkErrors(v, n, m);
                 gl::GenVertexArrays(1, &c.vao);
                 gl::GenBuffers(1, &c.vbo);
-                gl::GenBuffers(1, &c.ebo);
-                UploadInterleavedMesh(c.vao, c.vbo, c.ebo, v, idx, GL_DYNAMIC_DRAW);
-                c.indexCount = static_cast<int>(idx.size());
+                // The indices are shared (TerrainGpu::For), bound as each chunk is drawn.
+                UploadInterleavedMesh(c.vao, c.vbo, 0, v, {}, GL_DYNAMIC_DRAW);
             }
         gl::BindVertexArray(0);
         d.TakeDirtyHeights();
@@ -169,7 +164,8 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj) {
         for (int cj = j0 / kChunkCells; cj <= std::min(g.chunks - 1, j1 / kChunkCells); ++cj)
             for (int ci = i0 / kChunkCells; ci <= std::min(g.chunks - 1, i1 / kChunkCells); ++ci) {
                 auto& c = g.grid[static_cast<size_t>(cj) * g.chunks + ci];
-                BuildChunkVertices(d, cells, ci, cj, v, c.min, c.max);
+                BuildChunkVertices(d, cells, ci, cj, v, c.bounds.min, c.bounds.max);
+                c.errors = ChunkErrors(v, c.n, c.m);
                 gl::BindBuffer(GL_ARRAY_BUFFER, c.vbo);
                 gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data());
                 stats_.terrainChunksUploaded++;
@@ -198,29 +194,58 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj) {
     RectInt paint = d.TakeDirtyAlphamaps();
     if (!paint.Empty()) RebakePaint(paint);
 
+    const Mat4 model = WorldMatrix(terrain->GetTransform());
+    const Mat4 mvp = viewProj * model;
+    // Every chunk's level first: a chunk's edges follow its neighbours', seen or not.
+    for (auto& c : g.grid) {
+        const float ppm = terrain_lod::PixelsPerMetre(view_.camera, frameHeight, DistanceTo(WorldBox(model, c.bounds), view_.camera.position));
+        c.level = terrain_lod::ChooseLevel(c.errors, ppm, kLodPixels);
+    }
+    // The chunks in view by the count of point lights reaching them, those only the sun lights
+    // (most of the ground) first; each count has its own shader.
+    std::array<std::vector<int>, SceneView::kMaxPointLights + 1> byLights;
+    PointLights lights;
+    for (int k = 0; k < static_cast<int>(g.grid.size()); ++k) {
+        auto& c = g.grid[k];
+        if (OutsideView(mvp, c.bounds)) continue;
+        if (!c.colour) BakeChunk(k % g.chunks, k / g.chunks, {0, 0, kBakeTexels, kBakeTexels});
+        const Box world = WorldBox(model, c.bounds);
+        byLights[ReachingLights(&world, lights)].push_back(k);
+    }
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::Disable(GL_CULL_FACE);
-    SetLighting(terrain_, viewProj);
-    const Mat4 model = WorldMatrix(terrain->GetTransform());
-    gl::UniformMatrix4fv(terrain_.U("uModel"), 1, GL_FALSE, model.m);
-    gl::UniformMatrix4fv(terrain_.U("uNormalMatrix"), 1, GL_FALSE, Mat4::Rotation(terrain->GetTransform().Rotation()).m);
-    gl::Uniform4f(terrain_.U("uUvTransform"), 1, 1, 0, 0);
     gl::ActiveTexture(GL_TEXTURE0);
-    gl::Uniform1i(terrain_.U("uColour"), 0);
-    const Mat4 mvp = viewProj * model;
-    for (int k = 0; k < static_cast<int>(g.grid.size()); ++k) {
-        auto& c = g.grid[k];
-        if (OutsideView(mvp, c.min, c.max)) continue;
-        if (!c.colour) BakeChunk(k % g.chunks, k / g.chunks, {0, 0, kBakeTexels, kBakeTexels});
-        // Only the lights that reach the chunk: most of the ground is lit by the sun alone.
-        const Bounds world = WorldBounds(model, c.min, c.max);
-        UploadPointLights(terrain_, &world);
-        gl::BindTexture(GL_TEXTURE_2D, c.colour);
-        gl::BindVertexArray(c.vao);
-        gl::DrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);
-        stats_.drawCalls++;
-        stats_.triangles += c.indexCount / 3;
+    auto levelAt = [&g](int ci, int cj, int own) {
+        if (ci < 0 || cj < 0 || ci >= g.chunks || cj >= g.chunks) return own;
+        return std::min(own, g.grid[static_cast<size_t>(cj) * g.chunks + ci].level);
+    };
+    ++pass_;
+    for (int count = 0; count <= SceneView::kMaxPointLights; ++count) {
+        if (byLights[count].empty()) continue;
+        Program& p = UseLit(true, count, viewProj);
+        gl::UniformMatrix4fv(p.U("uModel"), 1, GL_FALSE, model.m);
+        gl::UniformMatrix4fv(p.U("uNormalMatrix"), 1, GL_FALSE, Mat4::Rotation(terrain->GetTransform().Rotation()).m);
+        gl::Uniform4f(p.U("uUvTransform"), 1, 1, 0, 0);
+        for (int k : byLights[count]) {
+            auto& c = g.grid[k];
+            const int ci = k % g.chunks, cj = k / g.chunks;
+            if (count) {
+                const Box world = WorldBox(model, c.bounds);
+                SetPointLights(p, ReachingLights(&world, lights), lights);
+            }
+            gl::BindTexture(GL_TEXTURE_2D, c.colour);
+            gl::BindVertexArray(c.vao);
+            const std::array<int, 4> edges{levelAt(ci, cj - 1, c.level), levelAt(ci + 1, cj, c.level),
+                                           levelAt(ci, cj + 1, c.level), levelAt(ci - 1, cj, c.level)};
+            const auto& indices = g.For(c, edges);
+            gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.ebo);
+            gl::DrawElements(GL_TRIANGLES, indices.count, GL_UNSIGNED_INT, nullptr);
+            stats_.drawCalls++;
+            stats_.triangles += indices.count / 3;
+            stats_.terrainChunksDrawn++;
+            stats_.terrainChunksCoarse += c.level > 0;
+        }
     }
     gl::BindVertexArray(0);
 }

@@ -28,27 +28,32 @@ void main() {
 }
 )";
 
-// Sun, sky light, point lights and distance fog, shared by meshes and the terrain.
+// Sun, sky light, point lights and distance fog, shared by meshes and the terrain. Compiled once
+// for each count of point lights (PG_POINT_LIGHTS, 0 to 8) reaching what is drawn: with a fixed
+// count the loop is unrolled, where a loop to a count read at run time costs the software
+// renderer on every pixel, even for no turn at all.
 inline constexpr const char* kLighting = R"(
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform int uPointCount;
-uniform vec4 uPointPosition[8];  // xyz and range
-uniform vec4 uPointColor[8];
+#if PG_POINT_LIGHTS > 0
+uniform vec4 uPointPosition[PG_POINT_LIGHTS];  // xyz and range
+uniform vec4 uPointColor[PG_POINT_LIGHTS];
+#endif
 uniform vec3 uFogColor;
 in float vFog;
 vec3 Shade(vec3 base, vec3 n, vec3 world) {
     // Sky light from above, a little bounce from the ground below.
     float up = n.y * 0.5 + 0.5;
     vec3 light = uAmbient * (0.7 + 0.3 * up) + uSunColor * max(dot(n, -uSunDirection), 0.0);
-    for (int i = 0; i < 8; ++i) {
-        if (i >= uPointCount) break;
+#if PG_POINT_LIGHTS > 0
+    for (int i = 0; i < PG_POINT_LIGHTS; ++i) {
         vec3 d = uPointPosition[i].xyz - world;
         float dist = length(d);
         float fall = clamp(1.0 - dist / uPointPosition[i].w, 0.0, 1.0);
         light += uPointColor[i].rgb * fall * fall * (0.35 + 0.65 * max(dot(n, d / max(dist, 0.0001)), 0.0));
     }
+#endif
     return mix(base * light, uFogColor, vFog);
 }
 )";

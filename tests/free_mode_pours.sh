@@ -1,11 +1,13 @@
 #!/bin/sh
 # Free mode with the excavator: it is driven beside the truck, then digs and pours twenty loads
 # into it with the tool sticks. Each pour counts; the load grows up to a full bed and never past
-# it; the pit stays a bucket deep.
-# usage: free_mode_pours.sh PITGROVE WORK_DIR
+# it; the pit stays a bucket deep. With "window" the same run plays in the game's window,
+# off-screen, and its last frame must come out as a picture of the window.
+# usage: free_mode_pours.sh PITGROVE WORK_DIR [window]
 set -eu
-pg=$1
+pg=$(realpath "$1")
 work=$2
+mode=${3:-headless}
 rm -rf "$work"
 mkdir -p "$work"
 script="$work/free_mode_pours.pgs"
@@ -109,4 +111,7 @@ expect value terrain.digDepth <= 2.5
 dump
 EOF
 
+if [ "$mode" = window ]; then
+  exec sh "$(dirname "$0")/run_window_script.sh" "$pg" "$work/window" "$(realpath "$script")" 3
+fi
 exec "$pg" --headless --seed 3 --data-dir "$work/data" --script "$script"

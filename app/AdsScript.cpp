@@ -61,7 +61,7 @@ void RegisterAdsScript() {
         {[](const std::vector<std::string>& a) -> std::string {
              const char* usage = "usage: ads behaviour interstitial|rewarded|banner|video FILL LATENCY watch|close|leave";
              if (a.size() != 5 || a[0] != "behaviour") return usage;
-             ads::AdFormat f;
+             ads::AdFormat f = ads::AdFormat::Banner;
              float fill;
              double latency;
              ads::ViewerBehaviour v;
@@ -72,7 +72,7 @@ void RegisterAdsScript() {
              return "";
          },
          [](ScriptDriver&, const ScriptCommand& c) -> std::string {
-             ads::AdFormat f;
+             ads::AdFormat f = ads::AdFormat::Banner;
              ParseFormat(c.args[1], f);
              auto& s = ads::Services::Get();
              ads::AdBehaviour b = f == ads::AdFormat::VideoAd ? s.VideoAds().Behaviour() : s.Admob().Behaviour(f);

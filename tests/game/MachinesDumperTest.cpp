@@ -446,7 +446,9 @@ TEST_F(RealTruck, ThreePoursFillTheBedFromItsFloorAndATipLowersItOntoTheFloor) {
         engine->RunSeconds(0.8);
         ExpectLoadInTheBedOnItsFloor();
         // Three pours fill it; the load never outgrows the bed's inside.
-        if (pour >= 3) EXPECT_GT(tasks->SandSize().y, 0.9f * inner.y);
+        if (pour >= 3) {
+            EXPECT_GT(tasks->SandSize().y, 0.9f * inner.y);
+        }
     }
     VirtualAxes::Hold("Vertical1", 1);
     for (int i = 0; i < 20; ++i) {

@@ -17,7 +17,15 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out float vFog;
+#ifdef PG_TERRAIN
+// The ground's chunks share one image array: each vertex names its chunk's layer.
+layout(location = 3) in float aLayer;
+flat out float vLayer;
+#endif
 void main() {
+#ifdef PG_TERRAIN
+    vLayer = aLayer;
+#endif
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     // Per vertex: the fog changes slowly across a triangle, and this spares an exp a pixel.
@@ -71,15 +79,16 @@ void main() {
 }
 )";
 
-// The terrain: each chunk's colour image, baked from its splat layers.
+// The terrain: each chunk's colour image, baked from its splat layers, a layer of one array.
 inline constexpr const char* kTerrainFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-uniform sampler2D uColour;
+flat in float vLayer;
+uniform highp sampler2DArray uColour;
 layout(location = 0) out vec4 oColor;
 void main() {
-    oColor = vec4(Shade(texture(uColour, vUv).rgb, normalize(vNormal), vWorld), 1.0);
+    oColor = vec4(Shade(texture(uColour, vec3(vUv, vLayer)).rgb, normalize(vNormal), vWorld), 1.0);
 }
 )";
 

@@ -27,6 +27,7 @@ struct RenderStats {
     int meshesCulled = 0;           // this frame, outside the view
     int terrainChunksDrawn = 0;     // this frame, those in view
     int terrainChunksCoarse = 0;    // of those, drawn with fewer triangles than the full grid
+    int terrainDraws = 0;           // this frame, the draw calls they took
 };
 
 class SpriteBatch;

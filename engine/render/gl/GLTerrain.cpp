@@ -298,6 +298,7 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
                        g.merged.data(), GL_STREAM_DRAW);
         gl::DrawElements(GL_TRIANGLES, static_cast<int>(g.merged.size()), GL_UNSIGNED_INT, nullptr);
         stats_.drawCalls++;
+        stats_.terrainDraws++;
         stats_.triangles += static_cast<long>(g.merged.size() / 3);
     };
     ++pass_;

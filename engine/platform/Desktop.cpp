@@ -1,6 +1,9 @@
 #include "engine/platform/Desktop.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <thread>
@@ -15,6 +18,12 @@
 #include "engine/ui/Screen.h"
 
 namespace pg {
+
+namespace {
+// Frames after a scene comes in before the heap is trimmed: its first frames bake and upload what
+// it shows, and by then the temporaries of that and of the load are free.
+constexpr int kTrimAfterFrames = 3;
+}  // namespace
 
 Desktop::Desktop(Engine& engine, const DesktopConfig& config) : engine_(engine), config_(config), pump_(config.input) {}
 
@@ -85,12 +94,21 @@ void Desktop::Draw() {
     if (audioBridge_) audioBridge_->Sync();
 }
 
+void Desktop::SceneActivated(Scene&) { trimInFrames_ = kTrimAfterFrames; }
+
 void Desktop::EndFrame() {
     int ww, wh;
     window_->DrawableSize(ww, wh);
     renderer_->Present(ww, wh);
     window_->Swap();
     pump_.PumpAll();
+    if (trimInFrames_ > 0 && --trimInFrames_ == 0) {
+#if defined(__GLIBC__)
+        // malloc keeps the pages a load freed (about 5 MB in the game scene) and play does not
+        // fill them again: they go back to the system once, a millisecond or two.
+        malloc_trim(0);
+#endif
+    }
 }
 
 void Desktop::RunLoop(double maxFps) {

@@ -42,6 +42,8 @@ public:
 
     void Draw() override;
     void EndFrame() override;
+    // A few frames later the heap gives back what the load left free.
+    void SceneActivated(Scene& scene) override;
 
 private:
     Desktop(Engine& engine, const DesktopConfig& config);
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<ParticleRenderer> particles_;
     std::unique_ptr<UiPainter> ui_;
     bool fontRegistered_ = false;
+    int trimInFrames_ = 0;
     EventPump pump_;
 };
 

@@ -59,7 +59,7 @@ void BM_WholeHeightmapWriteBack(benchmark::State& state) {
     GameTerrain g;
     for (auto _ : state) {
         if (bench::Stopping(state)) break;
-        g.digg->tData->SetHeights(0, 0, g.digg->saved);
+        g.digg->tData->RestoreHeights(g.digg->saved);
     }
 }
 BENCHMARK(BM_WholeHeightmapWriteBack)->Unit(benchmark::kMicrosecond);

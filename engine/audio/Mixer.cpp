@@ -8,6 +8,17 @@ namespace {
 constexpr float kKnee = 0.8f;  // above this the limiter bends the signal towards 1
 }
 
+int16_t AudioClip::ToPcm(float value) {
+    if (!std::isfinite(value)) return 0;
+    float scaled = std::round(std::clamp(value, -1.0f, 1.0f) * kFullScale);
+    return static_cast<int16_t>(std::min(scaled, kFullScale - 1.0f));
+}
+
+void AudioClip::SetSamples(const std::vector<float>& values) {
+    pcm.resize(values.size());
+    std::transform(values.begin(), values.end(), pcm.begin(), ToPcm);
+}
+
 Mixer::Mixer(int outputRate) : outputRate_(outputRate > 0 ? outputRate : 48000) { voices_.reserve(kMaxVoices); }
 
 Mixer::Voice* Mixer::Find(VoiceId v) {
@@ -23,7 +34,7 @@ const Mixer::Voice* Mixer::Find(VoiceId v) const {
 }
 
 Mixer::VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, float volume, float pitch, bool loop, float pan) {
-    if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return 0;
+    if (!clip || clip->pcm.empty() || clip->sampleRate <= 0) return 0;
     std::lock_guard lock(mutex_);
     if (static_cast<int>(voices_.size()) >= kMaxVoices) return 0;
     Voice v;
@@ -108,8 +119,8 @@ void Mixer::Mix(float* out, int frames) {
     if (allPaused_) return;
     for (Voice& v : voices_) {
         if (v.paused) continue;
-        const auto& s = v.clip->samples;
-        const double len = static_cast<double>(s.size());
+        const AudioClip& s = *v.clip;
+        const double len = static_cast<double>(s.Length());
         const double step = v.pitch * v.clip->sampleRate / outputRate_;
         // Equal-power pan.
         const float angle = (v.pan + 1.0f) * 0.25f * 3.14159265f;
@@ -123,8 +134,9 @@ void Mixer::Mix(float* out, int frames) {
             size_t i = static_cast<size_t>(v.position);
             float frac = static_cast<float>(v.position - static_cast<double>(i));
             size_t j = i + 1;
-            float next = j < s.size() ? s[j] : (v.loop ? s[0] : 0.0f);
-            float sample = s[i] + (next - s[i]) * frac;
+            float here = s.Sample(i);
+            float next = j < s.Length() ? s.Sample(j) : (v.loop ? s.Sample(0) : 0.0f);
+            float sample = here + (next - here) * frac;
             out[2 * f] += sample * gl;
             out[2 * f + 1] += sample * gr;
             v.position += step;
@@ -132,7 +144,7 @@ void Mixer::Mix(float* out, int frames) {
     }
     // Finished one-shots free their voices.
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                                 [](const Voice& v) { return !v.loop && v.position >= static_cast<double>(v.clip->samples.size()); }),
+                                 [](const Voice& v) { return !v.loop && v.position >= static_cast<double>(v.clip->Length()); }),
                   voices_.end());
     // Many loud voices at once are limited softly rather than clipped hard.
     for (size_t k = 0; k < static_cast<size_t>(frames) * 2; ++k) {

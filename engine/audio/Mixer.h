@@ -10,11 +10,19 @@
 
 namespace pg {
 
+// Mono, held as 16-bit samples (half the memory of floats; the rounding lies 96 dB under full
+// scale). Made from -1..1: values past full scale are clipped, non-finite ones are silence.
 struct AudioClip {
+    static constexpr float kFullScale = 32768.0f;
     std::string name;
     int sampleRate = 48000;
-    std::vector<float> samples;  // mono, -1..1
-    float Seconds() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f; }
+    std::vector<int16_t> pcm;
+
+    static int16_t ToPcm(float value);
+    void SetSamples(const std::vector<float>& values);
+    size_t Length() const { return pcm.size(); }
+    float Sample(size_t i) const { return static_cast<float>(pcm[i]) * (1.0f / kFullScale); }
+    float Seconds() const { return sampleRate > 0 ? static_cast<float>(pcm.size()) / sampleRate : 0.0f; }
 };
 
 class Mixer {

@@ -15,8 +15,8 @@ std::shared_ptr<AudioClip> Make(const std::string& name, float seconds, const st
     auto c = std::make_shared<AudioClip>();
     c->name = name;
     c->sampleRate = kRate;
-    c->samples.resize(static_cast<size_t>(seconds * kRate));
-    for (size_t i = 0; i < c->samples.size(); ++i) c->samples[i] = wave(static_cast<float>(i) / kRate);
+    c->pcm.resize(static_cast<size_t>(seconds * kRate));
+    for (size_t i = 0; i < c->pcm.size(); ++i) c->pcm[i] = AudioClip::ToPcm(wave(static_cast<float>(i) / kRate));
     return c;
 }
 
@@ -62,21 +62,19 @@ std::shared_ptr<AudioClip> Ambience() {
     c->name = "ambience";
     c->sampleRate = kRate;
     const size_t n = static_cast<size_t>(6.0f * kRate);
-    c->samples.resize(n);
+    // The loop's ends meet through a short fade, so the wrap does not click.
+    const size_t fade = kRate / 20;
+    c->pcm.resize(n);
     float lp = 0, lp2 = 0;
     for (size_t i = 0; i < n; ++i) {
         lp += 0.02f * (Noise(static_cast<uint32_t>(i) + 99) - lp);
         lp2 += 0.02f * (lp - lp2);
         float t = static_cast<float>(i) / static_cast<float>(n);
         float swell = 0.6f + 0.4f * std::sin(kTau * 2 * t);
-        c->samples[i] = 1.6f * lp2 * swell;
-    }
-    // The loop's ends meet through a short fade, so the wrap does not click.
-    const size_t fade = kRate / 20;
-    for (size_t i = 0; i < fade; ++i) {
-        float k = static_cast<float>(i) / fade;
-        c->samples[i] *= k;
-        c->samples[n - 1 - i] *= k;
+        float v = 1.6f * lp2 * swell;
+        if (i < fade) v *= static_cast<float>(i) / fade;
+        if (n - 1 - i < fade) v *= static_cast<float>(n - 1 - i) / fade;
+        c->pcm[i] = AudioClip::ToPcm(v);
     }
     return c;
 }

@@ -44,6 +44,7 @@ void TerrainCollider::SetTerrainData(std::shared_ptr<TerrainData> data) {
 }
 
 void TerrainCollider::OnEnable() {
+    FollowHeights();  // the heights may have moved while nothing listened
     Collider::OnEnable();
     Listen(true);
 }
@@ -59,12 +60,23 @@ void TerrainCollider::Listen(bool on) {
     if (on && data_) listener_ = data_->AddHeightListener([this](const RectInt& r) { OnHeightsWritten(r); });
 }
 
+namespace {
+// The height field reads the terrain's array in place; a write that copies the array away (copy
+// on write) moves it, and the shape follows.
+class TerrainHeightfield : public btHeightfieldTerrainShape {
+public:
+    TerrainHeightfield(int res, const float* heights) : btHeightfieldTerrainShape(res, res, heights, 0.0f, 1.0f, 1, false) {}
+    const float* Heights() const { return m_heightfieldDataFloat; }
+    void SetHeights(const float* heights) { m_heightfieldDataFloat = heights; }
+};
+}  // namespace
+
 std::unique_ptr<btCollisionShape> TerrainCollider::CreateShape(Vec3 worldScale) const {
     if (!data_) return nullptr;
     int res = data_->HeightmapResolution();
     // Normalised heights declared 0..1 and scaled to the height range: every stored height is
     // inside the declared range, so Bullet collides with all of them.
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(res, res, data_->HeightArray(), 0.0f, 1.0f, 1, false);
+    auto shape = std::make_unique<TerrainHeightfield>(res, data_->HeightArray());
     Vec3 s = data_->HeightmapScale();
     shape->setLocalScaling(btVector3(s.x * worldScale.x, std::max(s.y * worldScale.y, 1e-4f), s.z * worldScale.z));
     return shape;
@@ -100,7 +112,14 @@ struct WakeBodies : btBroadphaseAabbCallback {
 };
 }  // namespace
 
+void TerrainCollider::FollowHeights() {
+    // Made by CreateShape above, so it is ours to point at the heights' new place.
+    auto* field = const_cast<TerrainHeightfield*>(static_cast<const TerrainHeightfield*>(BulletShape()));
+    if (field && data_ && field->Heights() != data_->HeightArray()) field->SetHeights(data_->HeightArray());
+}
+
 void TerrainCollider::OnHeightsWritten(const RectInt& patch) {
+    FollowHeights();
     PhysicsWorld* world = World();
     btCollisionObject* o = BulletObject();
     if (!world || !o || !o->getBroadphaseHandle() || !data_) return;

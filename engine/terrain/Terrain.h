@@ -34,8 +34,8 @@ private:
     static inline Terrain* active_ = nullptr;
 };
 
-// A static height field that reads the terrain's height array in place, with its corner at the
-// object's origin. Every height write drops the cached contacts and wakes the bodies over the
+// A static height field that reads the terrain's height array in place (following it when a write
+// moves it), with its corner at the object's origin. Every height write drops the cached contacts and wakes the bodies over the
 // written patch, so nothing hovers over a lowered patch or sleeps through a raised one. Give it
 // to an object without a rigid body.
 class TerrainCollider : public Collider {
@@ -62,6 +62,7 @@ protected:
 private:
     void Listen(bool on);
     void OnHeightsWritten(const RectInt& patch);
+    void FollowHeights();
 
     std::shared_ptr<TerrainData> data_;
     int listener_ = 0;

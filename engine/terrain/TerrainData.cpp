@@ -20,9 +20,9 @@ TerrainData::TerrainData(int heightmapResolution, Vec3 size, int alphamapResolut
       size_{},
       alphaRes_(std::max(1, alphamapResolution)),
       layers_(std::max(1, layers)),
-      heights_(static_cast<size_t>(heightRes_) * heightRes_, 0.0f),
-      alphas_(static_cast<size_t>(alphaRes_) * alphaRes_ * layers_, 0.0f) {
-    for (size_t i = 0; i < alphas_.size(); i += layers_) alphas_[i] = 1.0f;
+      heights_(std::make_shared<std::vector<float>>(static_cast<size_t>(heightRes_) * heightRes_, 0.0f)),
+      alphas_(std::make_shared<std::vector<float>>(static_cast<size_t>(alphaRes_) * alphaRes_ * layers_, 0.0f)) {
+    for (size_t i = 0; i < alphas_->size(); i += layers_) (*alphas_)[i] = 1.0f;
     if (!SetSize(size)) size_ = {1, 1, 1};
 }
 
@@ -34,6 +34,11 @@ std::shared_ptr<TerrainData> TerrainData::Copy() const {
     copy->heights_ = heights_;
     copy->alphas_ = alphas_;
     return copy;
+}
+
+std::vector<float>& TerrainData::Own(std::shared_ptr<std::vector<float>>& values) {
+    if (values.use_count() > 1) values = std::make_shared<std::vector<float>>(*values);
+    return *values;
 }
 
 bool TerrainData::SetSize(Vec3 size) {
@@ -54,7 +59,7 @@ Vec3 TerrainData::HeightmapScale() const {
 
 float TerrainData::GetHeight(int column, int row) const {
     if (column < 0 || row < 0 || column >= heightRes_ || row >= heightRes_) return 0.0f;
-    return heights_[static_cast<size_t>(row) * heightRes_ + column];
+    return (*heights_)[static_cast<size_t>(row) * heightRes_ + column];
 }
 
 float TerrainData::SampleHeight(float x, float z) const {
@@ -85,7 +90,7 @@ bool TerrainData::GetHeights(int xBase, int yBase, int width, int height, Height
     if (!CheckRect("height read", xBase, yBase, width, height, heightRes_)) return false;
     out = HeightGrid(height, width);
     for (int r = 0; r < height; ++r)
-        std::copy_n(heights_.begin() + static_cast<long>(yBase + r) * heightRes_ + xBase, width,
+        std::copy_n(heights_->begin() + static_cast<long>(yBase + r) * heightRes_ + xBase, width,
                     out.values.begin() + static_cast<long>(r) * width);
     return true;
 }
@@ -108,17 +113,21 @@ bool TerrainData::SetHeights(int xBase, int yBase, const HeightGrid& in) {
             return false;
         }
     if (in.rows == 0 || in.cols == 0) return true;
+    std::vector<float>& heights = Own(heights_);
     for (int r = 0; r < in.rows; ++r) {
-        float* row = heights_.data() + static_cast<size_t>(yBase + r) * heightRes_ + xBase;
+        float* row = heights.data() + static_cast<size_t>(yBase + r) * heightRes_ + xBase;
         for (int c = 0; c < in.cols; ++c) row[c] = std::clamp(in.At(r, c), 0.0f, 1.0f);
     }
-    RectInt patch{xBase, yBase, in.cols, in.rows};
+    HeightsWritten({xBase, yBase, in.cols, in.rows});
+    return true;
+}
+
+void TerrainData::HeightsWritten(const RectInt& patch) {
     dirtyHeights_ = dirtyHeights_.Union(patch);
     ++heightVersion_;
     // A snapshot: a listener may remove itself.
     auto listeners = listeners_;
     for (auto& [id, l] : listeners) l(patch);
-    return true;
 }
 
 bool TerrainData::GetAlphamaps(int xBase, int yBase, int width, int height, WeightGrid& out) const {
@@ -127,7 +136,7 @@ bool TerrainData::GetAlphamaps(int xBase, int yBase, int width, int height, Weig
     out = WeightGrid(height, width, layers_);
     size_t rowLen = static_cast<size_t>(width) * layers_;
     for (int r = 0; r < height; ++r)
-        std::copy_n(alphas_.begin() + (static_cast<long>(yBase + r) * alphaRes_ + xBase) * layers_, rowLen,
+        std::copy_n(alphas_->begin() + (static_cast<long>(yBase + r) * alphaRes_ + xBase) * layers_, rowLen,
                     out.values.begin() + static_cast<long>(r * rowLen));
     return true;
 }
@@ -156,10 +165,44 @@ bool TerrainData::SetAlphamaps(int xBase, int yBase, const WeightGrid& in) {
         }
     if (in.rows == 0 || in.cols == 0) return true;
     size_t rowLen = static_cast<size_t>(in.cols) * layers_;
+    std::vector<float>& alphas = Own(alphas_);
     for (int r = 0; r < in.rows; ++r)
         std::copy_n(in.values.begin() + static_cast<long>(r * rowLen), rowLen,
-                    alphas_.begin() + (static_cast<long>(yBase + r) * alphaRes_ + xBase) * layers_);
+                    alphas.begin() + (static_cast<long>(yBase + r) * alphaRes_ + xBase) * layers_);
     dirtyAlphas_ = dirtyAlphas_.Union({xBase, yBase, in.cols, in.rows});
+    ++alphaVersion_;
+    return true;
+}
+
+TerrainSnapshot TerrainData::SnapshotHeights() const { return {heightRes_, heightRes_, 1, heights_}; }
+
+TerrainSnapshot TerrainData::SnapshotAlphamaps() const { return {alphaRes_, alphaRes_, layers_, alphas_}; }
+
+namespace {
+bool SnapshotFits(const char* what, const TerrainSnapshot& s, int res, int layers) {
+    if (s.rows == res && s.cols == res && s.layers == layers && s.values->size() == static_cast<size_t>(res) * res * layers)
+        return true;
+    Log::Warn(std::string("terrain ") + what + " restore refused: the snapshot is " + std::to_string(s.cols) + " x " +
+              std::to_string(s.rows) + " by " + std::to_string(s.layers) + ", the map " + std::to_string(res) + " x " +
+              std::to_string(res) + " by " + std::to_string(layers));
+    return false;
+}
+}  // namespace
+
+bool TerrainData::RestoreHeights(const TerrainSnapshot& s) {
+    if (s.Empty()) return true;
+    if (!SnapshotFits("height", s, heightRes_, 1)) return false;
+    // The snapshot's values came from a map, so they are finite and within 0..1 already.
+    heights_ = std::const_pointer_cast<std::vector<float>>(s.values);
+    HeightsWritten({0, 0, heightRes_, heightRes_});
+    return true;
+}
+
+bool TerrainData::RestoreAlphamaps(const TerrainSnapshot& s) {
+    if (s.Empty()) return true;
+    if (!SnapshotFits("weight", s, alphaRes_, layers_)) return false;
+    alphas_ = std::const_pointer_cast<std::vector<float>>(s.values);
+    dirtyAlphas_ = {0, 0, alphaRes_, alphaRes_};
     ++alphaVersion_;
     return true;
 }

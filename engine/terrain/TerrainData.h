@@ -6,6 +6,10 @@
 //
 // A write marks only its patch dirty and tells the listeners (the collider refreshes its contacts
 // at once; a renderer can upload just that patch).
+//
+// Copies and snapshots share the heights and weights they came from until one side writes: the
+// writer then copies the whole array away first (copy on write), so a level's copy of a map that
+// is never dug costs nothing, and the untouched ground a digger keeps to put back is the map's own.
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +49,14 @@ struct WeightGrid {
     float At(int r, int c, int k) const { return values[(static_cast<size_t>(r) * cols + c) * layers + k]; }
 };
 
+// A whole map's heights or weights as they stood when taken, shared with the map (see above).
+struct TerrainSnapshot {
+    int rows = 0, cols = 0, layers = 1;
+    std::shared_ptr<const std::vector<float>> values;
+    bool Empty() const { return !values || values->empty(); }
+    float At(int r, int c, int k = 0) const { return (*values)[(static_cast<size_t>(r) * cols + c) * layers + k]; }
+};
+
 class TerrainData {
 public:
     // `size` is the extent in world units: x, the height range (y) and z. Resolutions are
@@ -53,7 +65,8 @@ public:
     TerrainData(int heightmapResolution, Vec3 size, int alphamapResolution = 1, int layers = 2);
     TerrainData(const TerrainData&) = delete;
     TerrainData& operator=(const TerrainData&) = delete;
-    // A new terrain with the same size, heights and weights: nothing dirty, no listeners.
+    // A new terrain with the same size, heights and weights: nothing dirty, no listeners. It
+    // shares this one's arrays until either writes.
     std::shared_ptr<TerrainData> Copy() const;
 
     int HeightmapResolution() const { return heightRes_; }
@@ -87,9 +100,20 @@ public:
     WeightGrid GetAlphamaps(int xBase, int yBase, int width, int height) const;
     bool SetAlphamaps(int xBase, int yBase, const WeightGrid& weights);
 
+    // Every height or weight as it stands now, copying nothing.
+    TerrainSnapshot SnapshotHeights() const;
+    TerrainSnapshot SnapshotAlphamaps() const;
+    // Puts a snapshot back whole, like a write of the whole map (dirty, listeners told). One taken
+    // from a map of another resolution or layer count is refused with a log line; an empty one
+    // changes nothing.
+    bool RestoreHeights(const TerrainSnapshot& snapshot);
+    bool RestoreAlphamaps(const TerrainSnapshot& snapshot);
+
     // The heights as stored, row-major, resolution × resolution; the collider reads it in place.
-    const float* HeightArray() const { return heights_.data(); }
-    const std::vector<float>& AlphaArray() const { return alphas_; }
+    // A write may move it (copy on write): it stays valid until the next write, and a height
+    // listener sees the new place.
+    const float* HeightArray() const { return heights_->data(); }
+    const std::vector<float>& AlphaArray() const { return *alphas_; }
 
     // Patches changed since the last take, as one covering rectangle each; taking clears it.
     RectInt TakeDirtyHeights();
@@ -105,13 +129,16 @@ public:
 
 private:
     bool CheckRect(const char* what, int xBase, int yBase, int width, int height, int res) const;
+    // The array to write into, copied away first while a copy or a snapshot shares it.
+    static std::vector<float>& Own(std::shared_ptr<std::vector<float>>& values);
+    void HeightsWritten(const RectInt& patch);
 
     int heightRes_;
     Vec3 size_;
     int alphaRes_;
     int layers_;
-    std::vector<float> heights_;
-    std::vector<float> alphas_;
+    std::shared_ptr<std::vector<float>> heights_;
+    std::shared_ptr<std::vector<float>> alphas_;
     RectInt dirtyHeights_, dirtyAlphas_;
     unsigned long heightVersion_ = 1, alphaVersion_ = 1;
     std::vector<std::pair<int, HeightListener>> listeners_;

@@ -41,7 +41,7 @@ void Digg::OnStart() {
     }
     xRes = tData->HeightmapWidth();
     yRes = tData->HeightmapHeight();
-    saved = tData->GetHeights(0, 0, xRes, yRes);
+    saved = tData->SnapshotHeights();
     if (DiggTexture) DiggTexture->GetPixels(craterData);
 }
 
@@ -90,7 +90,7 @@ void Digg::Restore() {
         Log::Info("ni set hua");
         return;
     }
-    tData->SetHeights(0, 0, saved);
+    tData->RestoreHeights(saved);
 }
 
 void Digg::OnDisable() { Restore(); }

@@ -39,7 +39,7 @@ public:
     std::shared_ptr<BrushTexture> DiggTexture;
 
     std::shared_ptr<TerrainData> tData;
-    HeightGrid saved;
+    TerrainSnapshot saved;  // the ground at start, shared with the map until it is dug
     int xRes = 0, yRes = 0;
     std::vector<Color> craterData;
 

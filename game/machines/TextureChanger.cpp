@@ -16,7 +16,7 @@ void TextureChanger::OnStart() {
     xRes = tData->AlphamapWidth();
     layers = tData->AlphamapLayers();
     if (tex) tex->GetPixels(craterData);
-    saved = tData->GetAlphamaps(0, 0, xRes, yRes);
+    saved = tData->SnapshotAlphamaps();
 }
 
 void TextureChanger::OnFrame() {
@@ -38,7 +38,7 @@ void TextureChanger::OnFrame() {
 }
 
 void TextureChanger::OnQuit() {
-    if (tData) tData->SetAlphamaps(0, 0, saved);
+    if (tData) tData->RestoreAlphamaps(saved);
 }
 
 }  // namespace pg

@@ -15,7 +15,7 @@ public:
     std::shared_ptr<BrushTexture> tex;
 
     std::shared_ptr<TerrainData> tData;
-    WeightGrid saved;
+    TerrainSnapshot saved;  // the weights at start, shared with the map until painted
     int xRes = 0, yRes = 0, layers = 0;
     std::vector<Color> craterData;
     BrushPatch lastPatch;

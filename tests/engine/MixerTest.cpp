@@ -18,14 +18,16 @@ namespace {
 std::shared_ptr<AudioClip> Constant(float value, int samples, int rate = 48000) {
     auto c = std::make_shared<AudioClip>();
     c->sampleRate = rate;
-    c->samples.assign(static_cast<size_t>(samples), value);
+    c->SetSamples(std::vector<float>(static_cast<size_t>(samples), value));
     return c;
 }
 
 // A ramp 0, 1, 2 ... scaled small, to see where the read position is.
 std::shared_ptr<AudioClip> Ramp(int samples) {
     auto c = std::make_shared<AudioClip>();
-    for (int i = 0; i < samples; ++i) c->samples.push_back(static_cast<float>(i) / 1000.0f);
+    std::vector<float> v;
+    for (int i = 0; i < samples; ++i) v.push_back(static_cast<float>(i) / 1000.0f);
+    c->SetSamples(v);
     return c;
 }
 
@@ -109,8 +111,10 @@ TEST(Mixer, ManyLoudVoicesStayWithinFullScaleAndQuietOnesPassUntouched) {
         EXPECT_GE(s, -1.0f);
     }
     Mixer quiet(48000);
-    quiet.Play(Constant(0.3f, 100));
-    EXPECT_FLOAT_EQ(MixFrames(quiet, 1)[0], 0.3f);
+    auto clip = Constant(0.3f, 100);
+    quiet.Play(clip);
+    EXPECT_FLOAT_EQ(MixFrames(quiet, 1)[0], clip->Sample(0));
+    EXPECT_NEAR(clip->Sample(0), 0.3f, 0.5f / AudioClip::kFullScale);
 }
 
 TEST(Mixer, RefusesEmptyClipsAndVoicesPastTheLimit) {
@@ -122,16 +126,56 @@ TEST(Mixer, RefusesEmptyClipsAndVoicesPastTheLimit) {
     EXPECT_EQ(m.VoiceCount(), Mixer::kMaxVoices);
 }
 
+// Clips are held as 16-bit samples: made from floats they round to the nearest step, clip at full
+// scale and turn non-finite values into silence, and a mix reads them as the floats they came
+// from to within half a step (times the gain).
+TEST(AudioClip, SixteenBitSamplesRoundClipAndMixAsTheFloatsTheyCameFrom) {
+    const float step = 1.0f / AudioClip::kFullScale;
+    struct Case {
+        float in, out;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {{0.0f, 0.0f}, {0.5f, 0.5f}, {-1.0f, -1.0f}, {1.0f, 1.0f - step}, {1.7f, 1.0f - step},
+                          {-3.0f, -1.0f}, {0.3f, 0.3f}, {step * 0.49f, 0.0f}, {nan, 0.0f},
+                          {std::numeric_limits<float>::infinity(), 0.0f}};
+    for (const Case& c : cases) {
+        AudioClip clip;
+        clip.SetSamples({c.in});
+        EXPECT_NEAR(clip.Sample(0), c.out, step * 0.5f) << c.in;
+    }
+
+    // A chord at several pitches and pans, against the same mix worked out from the floats.
+    std::vector<float> wave(4800);
+    for (size_t i = 0; i < wave.size(); ++i) {
+        float t = static_cast<float>(i) / 48000.0f;
+        wave[i] = 0.5f * std::sin(6.2831853f * 440 * t) + 0.3f * std::sin(6.2831853f * 659 * t + 1.0f);
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->SetSamples(wave);
+    for (float pitch : {1.0f, 1.37f, 0.61f}) {
+        Mixer m(48000);
+        m.Play(clip, 0.6f, pitch, true, 0.3f);
+        auto out = MixFrames(m, 2000);
+        const float angle = (0.3f + 1.0f) * 0.25f * 3.14159265f;
+        const float gains[2] = {std::cos(angle) * 0.6f * 1.41421356f, std::sin(angle) * 0.6f * 1.41421356f};
+        double position = 0;
+        for (int f = 0; f < 2000; ++f, position += pitch) {
+            size_t i = static_cast<size_t>(position) % wave.size();
+            float frac = static_cast<float>(position - std::floor(position));
+            float want = wave[i] + (wave[(i + 1) % wave.size()] - wave[i]) * frac;
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_NEAR(out[2 * f + ch], want * gains[ch], 0.5f * step * gains[ch] + 1e-6f) << "pitch " << pitch << " frame " << f;
+        }
+    }
+}
+
 TEST(SynthClips, EveryClipIsMadeAudibleFiniteAndTheSameEachTime) {
     for (const std::string& name : SynthClips::Names()) {
         auto clip = SynthClips::Get(name);
         ASSERT_TRUE(clip) << name;
-        ASSERT_GT(clip->samples.size(), 100u) << name;
+        ASSERT_GT(clip->Length(), 100u) << name;
         float peak = 0;
-        for (float s : clip->samples) {
-            ASSERT_TRUE(std::isfinite(s)) << name;
-            peak = std::max(peak, std::fabs(s));
-        }
+        for (size_t i = 0; i < clip->Length(); ++i) peak = std::max(peak, std::fabs(clip->Sample(i)));
         EXPECT_GT(peak, 0.05f) << name << " is audible";
         EXPECT_LE(peak, 1.0f) << name << " fits full scale";
         EXPECT_EQ(SynthClips::Get(name), clip) << "made once";
@@ -142,11 +186,10 @@ TEST(SynthClips, EveryClipIsMadeAudibleFiniteAndTheSameEachTime) {
 
 TEST(SynthClips, EngineHumLoopsWithoutASeam) {
     auto clip = SynthClips::Get("engine");
-    const auto& s = clip->samples;
     // The jump from the last sample to the first is no bigger than between neighbours.
     float maxStep = 0;
-    for (size_t i = 1; i < s.size(); ++i) maxStep = std::max(maxStep, std::fabs(s[i] - s[i - 1]));
-    EXPECT_LE(std::fabs(s.front() - s.back()), maxStep * 1.01f);
+    for (size_t i = 1; i < clip->Length(); ++i) maxStep = std::max(maxStep, std::fabs(clip->Sample(i) - clip->Sample(i - 1)));
+    EXPECT_LE(std::fabs(clip->Sample(0) - clip->Sample(clip->Length() - 1)), maxStep * 1.01f);
 }
 
 class AudioBridgeTest : public ::testing::Test {

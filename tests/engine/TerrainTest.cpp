@@ -102,6 +102,67 @@ TEST(TerrainDataTest, LayerWeightsAreReadAndWrittenByBlockWithoutClamping) {
     EXPECT_EQ(log.Count("refused"), 2u);
 }
 
+// Copies and snapshots share memory until a write: whichever side writes, the others keep what
+// they had.
+TEST(TerrainDataTest, CopiesAndSnapshotsKeepTheirOwnValuesWhicheverSideWrites) {
+    TerrainData original(5, {4, 10, 4}, 4, 3);
+    original.SetHeights(0, 0, Filled(5, 5, 0.5f));
+    auto copy = original.Copy();
+    EXPECT_EQ(copy->HeightArray(), original.HeightArray()) << "a copy shares until it writes";
+    const TerrainSnapshot heights = copy->SnapshotHeights(), weights = copy->SnapshotAlphamaps();
+
+    ASSERT_TRUE(copy->SetHeights(1, 2, Filled(1, 1, 0.9f)));
+    WeightGrid w(1, 1, 3);
+    w.At(0, 0, 1) = 1.0f;
+    ASSERT_TRUE(copy->SetAlphamaps(3, 3, w));
+    EXPECT_FLOAT_EQ(copy->GetHeight(1, 2), 0.9f);
+    EXPECT_FLOAT_EQ(original.GetHeight(1, 2), 0.5f);
+    EXPECT_FLOAT_EQ(heights.At(2, 1), 0.5f);
+    EXPECT_FLOAT_EQ(original.GetAlphamaps(3, 3, 1, 1).At(0, 0, 1), 0.0f);
+    EXPECT_FLOAT_EQ(weights.At(3, 3, 0), 1.0f);
+    EXPECT_FLOAT_EQ(weights.At(3, 3, 1), 0.0f);
+
+    // The original writing leaves the copy and the snapshot alone too.
+    original.SetHeights(0, 0, Filled(1, 1, 0.1f));
+    EXPECT_FLOAT_EQ(copy->GetHeight(0, 0), 0.5f);
+    EXPECT_FLOAT_EQ(heights.At(0, 0), 0.5f);
+
+    // Put back whole: dirty everywhere, listeners told, the values exactly the snapshot's.
+    copy->TakeDirtyHeights();
+    copy->TakeDirtyAlphamaps();
+    RectInt told;
+    copy->AddHeightListener([&told](const RectInt& r) { told = r; });
+    const unsigned long hv = copy->HeightVersion(), av = copy->AlphaVersion();
+    ASSERT_TRUE(copy->RestoreHeights(heights));
+    ASSERT_TRUE(copy->RestoreAlphamaps(weights));
+    EXPECT_EQ(told, (RectInt{0, 0, 5, 5}));
+    EXPECT_EQ(copy->TakeDirtyHeights(), (RectInt{0, 0, 5, 5}));
+    EXPECT_EQ(copy->TakeDirtyAlphamaps(), (RectInt{0, 0, 4, 4}));
+    EXPECT_GT(copy->HeightVersion(), hv);
+    EXPECT_GT(copy->AlphaVersion(), av);
+    EXPECT_EQ(std::vector<float>(copy->HeightArray(), copy->HeightArray() + 25), *heights.values);
+    EXPECT_EQ(copy->AlphaArray(), *weights.values);
+    // Writing after a restore leaves the snapshot as it was: it can be put back again.
+    copy->SetHeights(1, 2, Filled(1, 1, 0.7f));
+    EXPECT_FLOAT_EQ(heights.At(2, 1), 0.5f);
+}
+
+TEST(TerrainDataTest, ASnapshotOfAnotherShapeIsRefusedAndAnEmptyOneChangesNothing) {
+    TerrainData d(5, {4, 10, 4}, 4, 3);
+    d.SetHeights(0, 0, Filled(1, 1, 0.3f));
+    const TerrainData smaller(3, {4, 10, 4}, 4, 2);
+    LogCapture log;
+    const unsigned long hv = d.HeightVersion(), av = d.AlphaVersion();
+    EXPECT_FALSE(d.RestoreHeights(smaller.SnapshotHeights()));
+    EXPECT_FALSE(d.RestoreAlphamaps(smaller.SnapshotAlphamaps()));  // two layers on a three-layer map
+    EXPECT_EQ(log.Count("refused"), 2u);
+    EXPECT_TRUE(d.RestoreHeights(TerrainSnapshot{}));
+    EXPECT_TRUE(d.RestoreAlphamaps(TerrainSnapshot{}));
+    EXPECT_EQ(d.HeightVersion(), hv);
+    EXPECT_EQ(d.AlphaVersion(), av);
+    EXPECT_FLOAT_EQ(d.GetHeight(0, 0), 0.3f);
+}
+
 TEST(BrushTextureTest, CraterIsFullInTheMiddleAndFallsToNothingAtTheRim) {
     auto t = BrushTexture::Crater(32, 32);
     std::vector<Color> px = t->GetPixels();
@@ -210,6 +271,28 @@ TEST_F(TerrainColliderTest, AnEditIsSeenAtOnceAndRestingBodiesFollowIt) {
     EXPECT_FALSE(bodyB->IsSleeping());
     engine->RunSeconds(2.0);
     EXPECT_NEAR(b->transform.Position().y, 5.7f, 0.05f);
+}
+
+// A write into heights shared with a snapshot moves them; the collider reads the new place, and
+// the old one again once the snapshot is put back.
+TEST_F(TerrainColliderTest, TheColliderFollowsHeightsThatAWriteMoved) {
+    const TerrainSnapshot flat = data->SnapshotHeights();
+    const float* before = data->HeightArray();
+    data->SetHeights(16, 16, HeightGrid(10, 10, 0.5f));
+    ASSERT_NE(data->HeightArray(), before) << "the write copied the shared heights away";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({20, 30, 20}, Vec3::Down(), hit));
+    EXPECT_NEAR(hit.point.y, 10.0f, 1e-3f);
+    ASSERT_TRUE(data->RestoreHeights(flat));
+    ASSERT_TRUE(Physics::Raycast({20, 30, 20}, Vec3::Down(), hit));
+    EXPECT_NEAR(hit.point.y, 5.0f, 1e-3f);
+    // Moved while the collider was off: it reads the new place when it comes back.
+    collider->Owner().SetActive(false);
+    data->SetHeights(16, 16, HeightGrid(10, 10, 0.4f));
+    collider->Owner().SetActive(true);
+    engine->Step(1.0 / 60);
+    ASSERT_TRUE(Physics::Raycast({20, 30, 20}, Vec3::Down(), hit));
+    EXPECT_NEAR(hit.point.y, 8.0f, 1e-3f);
 }
 
 namespace {

@@ -211,7 +211,8 @@ TEST_F(GLRendererFixture, APointLightShowsOnlyOnWhatItReachesAndUnseenMeshesAreL
 }
 
 // Rolling ground seen from above at a slant, the whole frame ground: near chunks are drawn in
-// full, farther ones coarser, and where they meet no gap lets the sky through.
+// full, farther ones coarser, and where they meet no gap lets the sky through; all of them in
+// one draw call.
 TEST_F(GLRendererFixture, FarGroundIsDrawnCoarserWithNoCracksWhereTheLevelsMeet) {
     Open([&](Scene& s) {
         SceneObject* cam = s.Create("Camera");
@@ -233,6 +234,7 @@ TEST_F(GLRendererFixture, FarGroundIsDrawnCoarserWithNoCracksWhereTheLevelsMeet)
     EXPECT_GT(stats.terrainChunksCoarse, 0) << "the far chunks are coarser";
     EXPECT_LT(stats.terrainChunksCoarse, stats.terrainChunksDrawn) << "the near ones are not";
     EXPECT_LT(stats.terrainChunksDrawn, 64) << "the chunks behind the camera are left out";
+    EXPECT_EQ(stats.terrainDraws, 1) << "the chunks in view share their buffers and draw together";
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(desktop->Renderer().ReadFrame(rgba));
     int sky = 0;

@@ -62,6 +62,8 @@ namespace pg::gl {
     X(PFNGLBINDTEXTUREPROC, BindTexture, glBindTexture) \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D, glTexImage2D) \
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D, glTexSubImage2D) \
+    X(PFNGLTEXIMAGE3DPROC, TexImage3D, glTexImage3D) \
+    X(PFNGLTEXSUBIMAGE3DPROC, TexSubImage3D, glTexSubImage3D) \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri, glTexParameteri) \
     X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap, glGenerateMipmap) \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture, glActiveTexture) \

@@ -147,7 +147,7 @@ bool GLRenderer::Compile(Program& p, const char* vsBody, const char* fsBody, std
     auto stage = [&](unsigned kind, const char* body, const char* what) -> unsigned {
         unsigned s = gl::CreateShader(kind);
         const bool fragment = kind == GL_FRAGMENT_SHADER;
-        const char* parts[4] = {header, fragment ? defines : "", fragment && fsPrefix ? fsPrefix : "", body};
+        const char* parts[4] = {header, defines, fragment && fsPrefix ? fsPrefix : "", body};
         gl::ShaderSource(s, 4, parts, nullptr);
         gl::CompileShader(s);
         int ok = 0;
@@ -195,7 +195,7 @@ bool GLRenderer::Init(std::string& error) {
                  "#define PG_POINT_LIGHTS 0\n"))
         return false;
     if (!Compile(terrainPrograms_[0], shaders::kMeshVertex, shaders::kTerrainFragment, error, shaders::kLighting,
-                 "#define PG_POINT_LIGHTS 0\n"))
+                 "#define PG_TERRAIN 1\n#define PG_POINT_LIGHTS 0\n"))
         return false;
     if (!Compile(sky_, shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     if (!Compile(sprite_, shaders::kSpriteVertex, shaders::kSpriteFragment, error)) return false;
@@ -394,7 +394,8 @@ GLRenderer::Program& GLRenderer::UseLit(bool terrain, int lights, const Mat4& vi
     Program& p = (terrain ? terrainPrograms_ : meshPrograms_)[lights];
     if (!p.id && !p.failed) {
         std::string error;
-        const std::string defines = "#define PG_POINT_LIGHTS " + std::to_string(lights) + "\n";
+        const std::string defines =
+            std::string(terrain ? "#define PG_TERRAIN 1\n" : "") + "#define PG_POINT_LIGHTS " + std::to_string(lights) + "\n";
         if (!Compile(p, shaders::kMeshVertex, terrain ? shaders::kTerrainFragment : shaders::kMeshFragment, error,
                      shaders::kLighting, defines.c_str())) {
             Log::Error("renderer: the shader for " + std::to_string(lights) + " point lights: " + error);

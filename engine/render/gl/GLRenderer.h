@@ -28,6 +28,7 @@ struct RenderStats {
     int meshesCulled = 0;           // this frame, outside the view
     int terrainChunksDrawn = 0;     // this frame, those in view
     int terrainChunksCoarse = 0;    // of those, drawn with fewer triangles than the full grid
+    int terrainDraws = 0;           // this frame, the draw calls they took
 };
 
 class SpriteAtlas;
@@ -87,7 +88,7 @@ private:
         unsigned pass = 0;    // the last pass its lighting was set for
         bool failed = false;  // made lazily, and it would not compile: not tried again
     };
-    // `defines` go before the fragment shader's prefix and body.
+    // `defines` go before both stages' bodies (and the fragment shader's prefix).
     bool Compile(Program& p, const char* vs, const char* fs, std::string& error, const char* fsPrefix = nullptr,
                  const char* defines = "");
     // The point lights reaching `within` (a world box; all when null), at most

@@ -1,5 +1,6 @@
 // The terrain pass: the height map drawn as a grid of chunks, every second sample, each chunk with
-// its own colour image baked from the splat layers when it is first seen. A height write
+// its own colour image baked from the splat layers when it is first seen; the chunks in view
+// draw in one call. A height write
 // re-uploads only the chunks it touched; a paint write re-bakes only the texels it can reach.
 // Chunks far enough away are drawn with fewer triangles (TerrainLod).
 #include <algorithm>
@@ -18,6 +19,8 @@ namespace pg {
 namespace {
 constexpr int kStep = 2;          // samples between two drawn vertices
 constexpr int kChunkCells = 16;   // drawn cells along a chunk's side
+constexpr int kSlot = (kChunkCells + 1) * (kChunkCells + 1);  // vertices a chunk has in the shared buffer
+constexpr int kFloats = 9;        // a vertex: position, normal, uv, image layer
 constexpr float kLayerTile = 8.0f;  // metres a layer texture covers
 // Texels along a chunk's colour image: half the layer textures' own density, which is what
 // their mipmaps show from the usual camera distance, at a quarter of the memory.
@@ -32,20 +35,27 @@ struct GLRenderer::TerrainGpu {
     const TerrainData* raw = nullptr;
     int cells = 0;   // drawn cells along a side
     int chunks = 0;  // chunks along a side
+    // Every chunk's vertices in one buffer, kSlot apiece, and every chunk's colour image a layer
+    // of an image array: the chunks in view draw in one call, not one call each, which is what
+    // the software renderer's main thread pays for.
+    unsigned vao = 0, vbo = 0;
+    std::vector<unsigned> arrays;  // chunk k is layer k % layersPerArray of arrays[k / layersPerArray]
+    int layersPerArray = 1;
+    // Index buffers for the merged draws, one for each draw of a frame: a buffer refilled while
+    // the frame in flight still reads it would make the renderer wait for that frame.
+    std::vector<unsigned> drawIndices;
+    size_t drawsThisFrame = 0;
+    unsigned frame = ~0u;
+    std::vector<uint32_t> merged;
     struct Chunk {
-        unsigned vao = 0, vbo = 0;
         Box bounds;     // local, for culling
-        unsigned colour = 0;  // made when the chunk is first drawn
+        bool baked = false;  // its colour image is made when the chunk is first drawn
         int n = 0, m = 0;     // cells along x and z
         std::array<float, terrain_lod::kLevels> errors{};
         int level = 0;        // this frame's
     };
-    // Index buffers shared by the chunks, one for each shape, level and edge levels in use.
-    struct Indices {
-        unsigned ebo = 0;
-        int count = 0;
-    };
-    std::unordered_map<uint32_t, Indices> indices;
+    // One index list for each shape, level and edge levels in use, of a chunk's own vertices.
+    std::unordered_map<uint32_t, std::vector<uint32_t>> indices;
     std::vector<Chunk> grid;
     // One bake a mip level, each at its own density: no mipmaps made by the driver, which
     // would wait for the frame in flight at every chunk.
@@ -53,25 +63,26 @@ struct GLRenderer::TerrainGpu {
     std::string layerKey;
     ~TerrainGpu() {
         if (!gl::Loaded()) return;
-        for (auto& c : grid) {
-            gl::DeleteBuffers(1, &c.vbo);
-            gl::DeleteVertexArrays(1, &c.vao);
-            if (c.colour) gl::DeleteTextures(1, &c.colour);
-        }
-        for (auto& [_, i] : indices) gl::DeleteBuffers(1, &i.ebo);
+        gl::DeleteBuffers(1, &vbo);
+        gl::DeleteVertexArrays(1, &vao);
+        if (!arrays.empty()) gl::DeleteTextures(static_cast<int>(arrays.size()), arrays.data());
+        if (!drawIndices.empty()) gl::DeleteBuffers(static_cast<int>(drawIndices.size()), drawIndices.data());
     }
-    const Indices& For(const Chunk& c, const std::array<int, 4>& edges) {
+    const std::vector<uint32_t>& For(const Chunk& c, const std::array<int, 4>& edges) {
         uint32_t key = static_cast<uint32_t>(c.n) | static_cast<uint32_t>(c.m) << 5 | static_cast<uint32_t>(c.level) << 10;
         for (int e = 0; e < 4; ++e) key |= static_cast<uint32_t>(edges[e]) << (13 + 3 * e);
         auto [it, made] = indices.try_emplace(key);
-        if (made) {
-            std::vector<uint32_t> idx = terrain_lod::ChunkIndices(c.n, c.m, c.level, edges);
-            gl::GenBuffers(1, &it->second.ebo);
-            gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, it->second.ebo);
-            gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
-            it->second.count = static_cast<int>(idx.size());
-        }
+        if (made) it->second = terrain_lod::ChunkIndices(c.n, c.m, c.level, edges);
         return it->second;
+    }
+    // An index buffer no draw of this frame has used yet.
+    unsigned NextIndexBuffer(unsigned frameNumber) {
+        if (frame != frameNumber) frame = frameNumber, drawsThisFrame = 0;
+        if (drawsThisFrame == drawIndices.size()) {
+            drawIndices.push_back(0);
+            gl::GenBuffers(1, &drawIndices.back());
+        }
+        return drawIndices[drawsThisFrame++];
     }
 };
 
@@ -88,12 +99,12 @@ float VertexHeight(const TerrainData& d, int i, int j) {
 
 // Each level's error, from the heights of the chunk's vertices.
 std::array<float, terrain_lod::kLevels> ChunkErrors(const std::vector<float>& v, int n, int m) {
-    std::vector<float> heights(v.size() / 8);
-    for (size_t k = 0; k < heights.size(); ++k) heights[k] = v[k * 8 + 1];
+    std::vector<float> heights(v.size() / kFloats);
+    for (size_t k = 0; k < heights.size(); ++k) heights[k] = v[k * kFloats + 1];
     return terrain_lod::LevelErrors(heights, n, m);
 }
 
-void BuildChunkVertices(const TerrainData& d, int cells, int ci, int cj, std::vector<float>& v, Vec3& lo, Vec3& hi) {
+void BuildChunkVertices(const TerrainData& d, int cells, int ci, int cj, float layer, std::vector<float>& v, Vec3& lo, Vec3& hi) {
     v.clear();
     lo = {1e30f, 1e30f, 1e30f};
     hi = {-1e30f, -1e30f, -1e30f};
@@ -109,10 +120,50 @@ void BuildChunkVertices(const TerrainData& d, int cells, int ci, int cj, std::ve
             Vec3 nrm = Vec3{(hl - hr) / (2 * dx), 1.0f, (hd - hu) / (2 * dz)}.Normalized();
             // Texture coordinates across the chunk's own colour image.
             const float u = static_cast<float>(i - i0) / kChunkCells, w = static_cast<float>(j - j0) / kChunkCells;
-            v.insert(v.end(), {i * dx, h, j * dz, nrm.x, nrm.y, nrm.z, u, w});
+            v.insert(v.end(), {i * dx, h, j * dz, nrm.x, nrm.y, nrm.z, u, w, layer});
             lo = {std::min(lo.x, i * dx), std::min(lo.y, h), std::min(lo.z, j * dz)};
             hi = {std::max(hi.x, i * dx), std::max(hi.y, h), std::max(hi.z, j * dz)};
         }
+}
+
+// The shared vertex buffer with room for every chunk, and its layout.
+void MakeSharedVertices(unsigned vao, unsigned vbo, size_t chunkCount) {
+    gl::BindVertexArray(vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(chunkCount * kSlot * kFloats * sizeof(float)), nullptr,
+                   GL_DYNAMIC_DRAW);
+    const int stride = kFloats * sizeof(float);
+    const int sizes[4] = {3, 3, 2, 1};
+    for (int a = 0, at = 0; a < 4; at += sizes[a], ++a) {
+        gl::EnableVertexAttribArray(a);
+        gl::VertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(at * sizeof(float)));
+    }
+}
+
+void UploadChunkVertices(unsigned vbo, size_t k, const std::vector<float>& v) {
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo);
+    gl::BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(k * kSlot * kFloats * sizeof(float)),
+                      static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data());
+}
+
+// Image arrays for `count` chunks' colour images of `levels` mip levels, `layersPerArray` to an array.
+std::vector<unsigned> MakeColourArrays(size_t count, int levels, int layersPerArray) {
+    std::vector<unsigned> arrays((count + layersPerArray - 1) / layersPerArray);
+    gl::GenTextures(static_cast<int>(arrays.size()), arrays.data());
+    for (size_t a = 0; a < arrays.size(); ++a) {
+        const int layers = static_cast<int>(std::min<size_t>(layersPerArray, count - a * layersPerArray));
+        gl::BindTexture(GL_TEXTURE_2D_ARRAY, arrays[a]);
+        gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // One mip level a sample: the blend between two levels does not show on the ground.
+        gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, levels - 1);
+        for (int level = 0; level < levels; ++level)
+            gl::TexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, kBakeTexels >> level, kBakeTexels >> level, layers, 0,
+                           GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    return arrays;
 }
 
 }  // namespace
@@ -137,17 +188,22 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
         g.cells = cells;
         g.chunks = (cells + kChunkCells - 1) / kChunkCells;
         g.grid.resize(static_cast<size_t>(g.chunks) * g.chunks);
+        gl::GenVertexArrays(1, &g.vao);
+        gl::GenBuffers(1, &g.vbo);
+        MakeSharedVertices(g.vao, g.vbo, g.grid.size());
+        // As many layers to an array as the context allows.
+        int most = 0;
+        gl::GetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &most);
+        g.layersPerArray = std::max(1, std::min(most, static_cast<int>(g.grid.size())));
         for (int cj = 0; cj < g.chunks; ++cj)
             for (int ci = 0; ci < g.chunks; ++ci) {
-                auto& c = g.grid[static_cast<size_t>(cj) * g.chunks + ci];
+                const size_t k = static_cast<size_t>(cj) * g.chunks + ci;
+                auto& c = g.grid[k];
                 const int n = std::min(kChunkCells, cells - ci * kChunkCells), m = std::min(kChunkCells, cells - cj * kChunkCells);
-                BuildChunkVertices(d, cells, ci, cj, v, c.bounds.min, c.bounds.max);
+                BuildChunkVertices(d, cells, ci, cj, static_cast<float>(k % g.layersPerArray), v, c.bounds.min, c.bounds.max);
                 c.n = n, c.m = m;
                 c.errors = ChunkErrors(v, n, m);
-                gl::GenVertexArrays(1, &c.vao);
-                gl::GenBuffers(1, &c.vbo);
-                // The indices are shared (TerrainGpu::For), bound as each chunk is drawn.
-                UploadInterleavedMesh(c.vao, c.vbo, 0, v, {}, GL_DYNAMIC_DRAW);
+                UploadChunkVertices(g.vbo, k, v);
             }
         gl::BindVertexArray(0);
         d.TakeDirtyHeights();
@@ -163,11 +219,11 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
         int j0 = std::max(0, (dirty.y - kStep) / kStep), j1 = std::min(cells, (dirty.y + dirty.height + kStep) / kStep + 1);
         for (int cj = j0 / kChunkCells; cj <= std::min(g.chunks - 1, j1 / kChunkCells); ++cj)
             for (int ci = i0 / kChunkCells; ci <= std::min(g.chunks - 1, i1 / kChunkCells); ++ci) {
-                auto& c = g.grid[static_cast<size_t>(cj) * g.chunks + ci];
-                BuildChunkVertices(d, cells, ci, cj, v, c.bounds.min, c.bounds.max);
+                const size_t k = static_cast<size_t>(cj) * g.chunks + ci;
+                auto& c = g.grid[k];
+                BuildChunkVertices(d, cells, ci, cj, static_cast<float>(k % g.layersPerArray), v, c.bounds.min, c.bounds.max);
                 c.errors = ChunkErrors(v, c.n, c.m);
-                gl::BindBuffer(GL_ARRAY_BUFFER, c.vbo);
-                gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data());
+                UploadChunkVertices(g.vbo, k, v);
                 stats_.terrainChunksUploaded++;
             }
     }
@@ -188,8 +244,9 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
             g.bakes.push_back(std::make_unique<TerrainColourBake>(layout, terrain->layerMaterials));
         }
         g.layerKey = std::move(key);
-        for (auto& c : g.grid)
-            if (c.colour) gl::DeleteTextures(1, &c.colour), c.colour = 0;
+        if (g.arrays.empty())
+            g.arrays = MakeColourArrays(g.grid.size(), static_cast<int>(g.bakes.size()), g.layersPerArray);
+        for (auto& c : g.grid) c.baked = false;
     }
     RectInt paint = d.TakeDirtyAlphamaps();
     if (!paint.Empty()) RebakePaint(paint);
@@ -208,7 +265,7 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
     for (int k = 0; k < static_cast<int>(g.grid.size()); ++k) {
         auto& c = g.grid[k];
         if (OutsideView(mvp, c.bounds)) continue;
-        if (!c.colour) BakeChunk(k % g.chunks, k / g.chunks, {0, 0, kBakeTexels, kBakeTexels});
+        if (!c.baked) BakeChunk(k % g.chunks, k / g.chunks, {0, 0, kBakeTexels, kBakeTexels});
         const Box world = WorldBox(model, c.bounds);
         byLights[ReachingLights(&world, lights)].push_back(k);
     }
@@ -216,35 +273,57 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
     gl::DepthFunc(GL_LEQUAL);
     gl::Disable(GL_CULL_FACE);
     gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindVertexArray(g.vao);
     auto levelAt = [&g](int ci, int cj, int own) {
         if (ci < 0 || cj < 0 || ci >= g.chunks || cj >= g.chunks) return own;
         return std::min(own, g.grid[static_cast<size_t>(cj) * g.chunks + ci].level);
     };
+    // Chunks `ks` (all in one image array) in one call.
+    auto draw = [&](const int* ks, size_t count) {
+        g.merged.clear();
+        for (size_t i = 0; i < count; ++i) {
+            const int k = ks[i];
+            auto& c = g.grid[k];
+            const int ci = k % g.chunks, cj = k / g.chunks;
+            const std::array<int, 4> edges{levelAt(ci, cj - 1, c.level), levelAt(ci + 1, cj, c.level),
+                                           levelAt(ci, cj + 1, c.level), levelAt(ci - 1, cj, c.level)};
+            const uint32_t base = static_cast<uint32_t>(k) * kSlot;
+            for (uint32_t index : g.For(c, edges)) g.merged.push_back(base + index);
+            stats_.terrainChunksDrawn++;
+            stats_.terrainChunksCoarse += c.level > 0;
+        }
+        gl::BindTexture(GL_TEXTURE_2D_ARRAY, g.arrays[static_cast<size_t>(ks[0]) / g.layersPerArray]);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.NextIndexBuffer(static_cast<unsigned>(framesDrawn_)));
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.merged.size() * sizeof(uint32_t)),
+                       g.merged.data(), GL_STREAM_DRAW);
+        gl::DrawElements(GL_TRIANGLES, static_cast<int>(g.merged.size()), GL_UNSIGNED_INT, nullptr);
+        stats_.drawCalls++;
+        stats_.terrainDraws++;
+        stats_.triangles += static_cast<long>(g.merged.size() / 3);
+    };
     ++pass_;
     for (int count = 0; count <= SceneView::kMaxPointLights; ++count) {
-        if (byLights[count].empty()) continue;
+        const auto& ks = byLights[count];
+        if (ks.empty()) continue;
         Program& p = UseLit(true, count, viewProj);
         gl::UniformMatrix4fv(p.U("uModel"), 1, GL_FALSE, model.m);
         gl::UniformMatrix4fv(p.U("uNormalMatrix"), 1, GL_FALSE, Mat4::Rotation(terrain->GetTransform().Rotation()).m);
         gl::Uniform4f(p.U("uUvTransform"), 1, 1, 0, 0);
-        for (int k : byLights[count]) {
-            auto& c = g.grid[k];
-            const int ci = k % g.chunks, cj = k / g.chunks;
-            if (count) {
-                const Box world = WorldBox(model, c.bounds);
-                SetPointLights(p, ReachingLights(&world, lights), lights);
+        if (count == 0) {
+            // In runs that share an image array (the chunks are in index order).
+            for (size_t first = 0; first < ks.size();) {
+                size_t end = first + 1;
+                while (end < ks.size() && ks[end] / g.layersPerArray == ks[first] / g.layersPerArray) ++end;
+                draw(&ks[first], end - first);
+                first = end;
             }
-            gl::BindTexture(GL_TEXTURE_2D, c.colour);
-            gl::BindVertexArray(c.vao);
-            const std::array<int, 4> edges{levelAt(ci, cj - 1, c.level), levelAt(ci + 1, cj, c.level),
-                                           levelAt(ci, cj + 1, c.level), levelAt(ci - 1, cj, c.level)};
-            const auto& indices = g.For(c, edges);
-            gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.ebo);
-            gl::DrawElements(GL_TRIANGLES, indices.count, GL_UNSIGNED_INT, nullptr);
-            stats_.drawCalls++;
-            stats_.triangles += indices.count / 3;
-            stats_.terrainChunksDrawn++;
-            stats_.terrainChunksCoarse += c.level > 0;
+            continue;
+        }
+        // Each with the lights that reach it.
+        for (int k : ks) {
+            const Box world = WorldBox(model, g.grid[k].bounds);
+            SetPointLights(p, ReachingLights(&world, lights), lights);
+            draw(&k, 1);
         }
     }
     gl::BindVertexArray(0);
@@ -255,21 +334,13 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
 void GLRenderer::BakeChunk(int ci, int cj, RectInt rect) {
     auto& g = *terrainGpu_;
     const TerrainData* d = g.raw;
-    auto& c = g.grid[static_cast<size_t>(cj) * g.chunks + ci];
-    const bool fresh = !c.colour;
-    if (fresh) {
-        rect = {0, 0, kBakeTexels, kBakeTexels};
-        gl::GenTextures(1, &c.colour);
-        gl::BindTexture(GL_TEXTURE_2D, c.colour);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        // One mip level a sample: the blend between two levels does not show on the ground.
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<int>(g.bakes.size()) - 1);
-    }
-    gl::BindTexture(GL_TEXTURE_2D, c.colour);
+    const size_t k = static_cast<size_t>(cj) * g.chunks + ci;
+    auto& c = g.grid[k];
+    if (!c.baked) rect = {0, 0, kBakeTexels, kBakeTexels};
+    c.baked = true;
+    gl::BindTexture(GL_TEXTURE_2D_ARRAY, g.arrays[k / g.layersPerArray]);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const int layer = static_cast<int>(k % g.layersPerArray);
     for (int level = 0; level < static_cast<int>(g.bakes.size()); ++level) {
         const int size = kBakeTexels >> level;
         const int x0 = rect.x >> level, y0 = rect.y >> level;
@@ -277,10 +348,8 @@ void GLRenderer::BakeChunk(int ci, int cj, RectInt rect) {
         const int y1 = std::min(size, (rect.y + rect.height + (1 << level) - 1) >> level);
         const RectInt r{x0, y0, x1 - x0, y1 - y0};
         g.bakes[level]->Bake(*d, ci, cj, r, bakeTexels_);
-        if (fresh)
-            gl::TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, bakeTexels_.data());
-        else
-            gl::TexSubImage2D(GL_TEXTURE_2D, level, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, bakeTexels_.data());
+        gl::TexSubImage3D(GL_TEXTURE_2D_ARRAY, level, r.x, r.y, layer, r.width, r.height, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                          bakeTexels_.data());
         if (level == 0) stats_.terrainTexelsBaked += static_cast<long>(r.width) * r.height;
     }
 }
@@ -290,7 +359,7 @@ void GLRenderer::RebakePaint(RectInt patch) {
     auto& g = *terrainGpu_;
     for (int cj = 0; cj < g.chunks; ++cj)
         for (int ci = 0; ci < g.chunks; ++ci) {
-            if (!g.grid[static_cast<size_t>(cj) * g.chunks + ci].colour) continue;
+            if (!g.grid[static_cast<size_t>(cj) * g.chunks + ci].baked) continue;
             RectInt texels = g.bakes[0]->TexelsTouched(*g.raw, ci, cj, patch);
             if (!texels.Empty()) BakeChunk(ci, cj, texels);
         }

@@ -13,16 +13,40 @@ uniform mat4 uViewProj;
 uniform vec4 uUvTransform;  // scale in xy, offset in zw
 uniform vec3 uCameraPosition;
 uniform float uFogDensity;
-out vec3 vWorld;
-out vec3 vNormal;
 out vec2 vUv;
 out float vFog;
+#if PG_POINT_LIGHTS > 0
+out vec3 vWorld;
+out vec3 vNormal;
+#else
+// Lit by the sun and the sky alone, the light is found at the corners: it follows the normal,
+// which changes slowly across a triangle, and it spares the pixels a normalize and the light.
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+out vec3 vLight;
+#endif
+#ifdef PG_TERRAIN
+// The ground's chunks share one image array: each vertex names its chunk's layer.
+layout(location = 3) in float aLayer;
+flat out float vLayer;
+#endif
 void main() {
+#ifdef PG_TERRAIN
+    vLayer = aLayer;
+#endif
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
     // Per vertex: the fog changes slowly across a triangle, and this spares an exp a pixel.
     vFog = clamp(1.0 - exp(-uFogDensity * length(world.xyz - uCameraPosition)), 0.0, 1.0);
-    vNormal = mat3(uNormalMatrix) * aNormal;
+    vec3 normal = mat3(uNormalMatrix) * aNormal;
+#if PG_POINT_LIGHTS > 0
+    vWorld = world.xyz;
+    vNormal = normal;
+#else
+    vec3 n = normalize(normal);
+    // Sky light from above, a little bounce from the ground below.
+    vLight = uAmbient * (0.85 + 0.15 * n.y) + uSunColor * max(dot(n, -uSunDirection), 0.0);
+#endif
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     gl_Position = uViewProj * world;
 }
@@ -33,53 +57,53 @@ void main() {
 // count the loop is unrolled, where a loop to a count read at run time costs the software
 // renderer on every pixel, even for no turn at all.
 inline constexpr const char* kLighting = R"(
+uniform vec3 uFogColor;
+in float vFog;
+#if PG_POINT_LIGHTS > 0
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-#if PG_POINT_LIGHTS > 0
 uniform vec4 uPointPosition[PG_POINT_LIGHTS];  // xyz and range
 uniform vec4 uPointColor[PG_POINT_LIGHTS];
-#endif
-uniform vec3 uFogColor;
-in float vFog;
-vec3 Shade(vec3 base, vec3 n, vec3 world) {
+in vec3 vWorld;
+in vec3 vNormal;
+vec3 Shade(vec3 base) {
+    vec3 n = normalize(vNormal);
     // Sky light from above, a little bounce from the ground below.
-    float up = n.y * 0.5 + 0.5;
-    vec3 light = uAmbient * (0.7 + 0.3 * up) + uSunColor * max(dot(n, -uSunDirection), 0.0);
-#if PG_POINT_LIGHTS > 0
+    vec3 light = uAmbient * (0.85 + 0.15 * n.y) + uSunColor * max(dot(n, -uSunDirection), 0.0);
     for (int i = 0; i < PG_POINT_LIGHTS; ++i) {
-        vec3 d = uPointPosition[i].xyz - world;
+        vec3 d = uPointPosition[i].xyz - vWorld;
         float dist = length(d);
         float fall = clamp(1.0 - dist / uPointPosition[i].w, 0.0, 1.0);
         light += uPointColor[i].rgb * fall * fall * (0.35 + 0.65 * max(dot(n, d / max(dist, 0.0001)), 0.0));
     }
-#endif
     return mix(base * light, uFogColor, vFog);
 }
+#else
+in vec3 vLight;
+vec3 Shade(vec3 base) { return mix(base * vLight, uFogColor, vFog); }
+#endif
 )";
 
 inline constexpr const char* kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
 layout(location = 0) out vec4 oColor;
 void main() {
     vec4 base = uColor * texture(uTexture, vUv);
-    oColor = vec4(Shade(base.rgb, normalize(vNormal), vWorld), base.a);
+    oColor = vec4(Shade(base.rgb), base.a);
 }
 )";
 
-// The terrain: each chunk's colour image, baked from its splat layers.
+// The terrain: each chunk's colour image, baked from its splat layers, a layer of one array.
 inline constexpr const char* kTerrainFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
-uniform sampler2D uColour;
+flat in float vLayer;
+uniform highp sampler2DArray uColour;
 layout(location = 0) out vec4 oColor;
 void main() {
-    oColor = vec4(Shade(texture(uColour, vUv).rgb, normalize(vNormal), vWorld), 1.0);
+    oColor = vec4(Shade(texture(uColour, vec3(vUv, vLayer)).rgb), 1.0);
 }
 )";
 

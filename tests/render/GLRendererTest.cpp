@@ -2,6 +2,7 @@
 // offsets, re-uploads when geometry changes, and screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -278,6 +279,61 @@ TEST_F(GLRendererFixture, AnOpaquePanelOverTheWholeScreenHidesTheSceneWhichIsThe
             EXPECT_EQ(box[0], 0);
             EXPECT_EQ(desktop->Renderer().Stats().drawCalls, 1) << "the panel and the bar in one run, nothing else";
         }
+    }
+}
+
+// The sky as it was first shaded in one pass, colour by colour: the gradient from the horizon
+// up, the sun's glow, the darker band below the horizon.
+std::array<int, 3> SkyAsFirstShaded(Vec3 dir, Vec3 toSun) {
+    const float zenith[3] = {0.30f, 0.52f, 0.86f}, horizon[3] = {0.72f, 0.83f, 0.94f}, glow[3] = {1.0f, 0.9f, 0.7f};
+    const float t = std::sqrt(std::clamp(dir.y * 2.5f, 0.0f, 1.0f));
+    const float sun = std::pow(std::max(Dot(dir, toSun), 0.0f), 300.0f) * 0.8f;
+    std::array<int, 3> c;
+    for (int i = 0; i < 3; ++i) {
+        float v = dir.y < 0 ? horizon[i] * 0.96f : horizon[i] + (zenith[i] - horizon[i]) * t + glow[i] * sun;
+        c[i] = static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    }
+    return c;
+}
+
+// Nothing but sky in view, the sun in the middle, at an edge, just beyond one, behind the camera
+// and low enough for the horizon to cut its glow: every pixel as the one-pass sky shaded it.
+TEST_F(GLRendererFixture, TheSkyAndTheSunsGlowLookAsWhenShadedInOnePass) {
+    SceneObject* sun = nullptr;
+    Open([&](Scene& s) {
+        AddCamera(s);
+        sun = s.Create("Sun");
+        sun->AddComponent<Light>(LightType::Directional, Color{1, 1, 1, 1}, 1.0f, 10.0f);
+    });
+    struct Case {
+        const char* what;
+        float yaw, pitch;  // of the sun, degrees from the view's axis (right and up)
+        bool glowSeen;
+    };
+    const Case cases[] = {
+        {"ahead", 0, 12, true},         {"at the right edge", 44, 10, true}, {"just above the top", 4, 36, true},
+        {"far off to the left", -75, 20, false}, {"behind", 180, 30, false},  {"at the horizon", 10, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float yaw = c.yaw * kDeg2Rad, pitch = c.pitch * kDeg2Rad;
+        const Vec3 toSun{std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
+        sun->transform.SetRotation(Quat::LookRotation(-toSun));
+        engine->RunFrames(1);
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(desktop->Renderer().ReadFrame(rgba));
+        const int w = desktop->Renderer().FrameWidth(), h = desktop->Renderer().FrameHeight();
+        const float t = std::tan(desktop->Renderer().LastView().camera.fieldOfView * 0.5f * kDeg2Rad);
+        int worst = 0, glowing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Vec3 dir = Vec3{((x + 0.5f) / w * 2 - 1) * t * w / h, ((y + 0.5f) / h * 2 - 1) * t, 1}.Normalized();
+                const std::array<int, 3> want = SkyAsFirstShaded(dir, toSun), bare = SkyAsFirstShaded(dir, -toSun);
+                glowing += want[2] > bare[2] + 8;
+                for (int i = 0; i < 3; ++i) worst = std::max(worst, std::abs(rgba[(static_cast<size_t>(y) * w + x) * 4 + i] - want[i]));
+            }
+        EXPECT_LE(worst, 2);
+        EXPECT_EQ(glowing > 0, c.glowSeen) << glowing << " pixels glow";
     }
 }
 

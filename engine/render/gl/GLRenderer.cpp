@@ -40,6 +40,8 @@ constexpr Color kZenith{0.30f, 0.52f, 0.86f};
 constexpr Color kHorizon{0.72f, 0.83f, 0.94f};
 constexpr float kFogDensity = 0.0022f;
 constexpr Color kMapGround{0.16f, 0.22f, 0.14f};
+// Beyond this from the sun its glow (kSunGlowFragment) is under half a level of 255.
+constexpr float kSunGlowDegrees = 12.0f;
 
 // Inverse transpose of the upper 3x3, for normals under non-uniform scale.
 Mat4 NormalMatrix(const Mat4& m) {
@@ -127,7 +129,7 @@ GLRenderer::~GLRenderer() {
     if (!gl::Loaded()) return;
     for (auto& [_, id] : textures_) gl::DeleteTextures(1, &id);
     terrainGpu_.reset();
-    for (Program* p : {&sky_, &sprite_})
+    for (Program* p : {&sky_, &sunGlow_, &sprite_})
         if (p->id) gl::DeleteProgram(p->id);
     for (auto* set : {&meshPrograms_, &terrainPrograms_})
         for (Program& p : *set)
@@ -198,6 +200,7 @@ bool GLRenderer::Init(std::string& error) {
                  "#define PG_TERRAIN 1\n#define PG_POINT_LIGHTS 0\n"))
         return false;
     if (!Compile(sky_, shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+    if (!Compile(sunGlow_, shaders::kSkyVertex, shaders::kSunGlowFragment, error)) return false;
     if (!Compile(sprite_, shaders::kSpriteVertex, shaders::kSpriteFragment, error)) return false;
     gl::GenVertexArrays(1, &emptyVao_);
     gl::GenVertexArrays(1, &spriteVao_);
@@ -375,18 +378,69 @@ void GLRenderer::DrawSky(const Mat4& viewProj) {
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_FALSE);
-    gl::UseProgram(sky_.id);
-    gl::UniformMatrix4fv(sky_.U("uInverseViewProj"), 1, GL_FALSE, Inverse(viewProj).m);
+    const Mat4 inverse = Inverse(viewProj);
     const Vec3 eye = view_.camera.position;
+    gl::UseProgram(sky_.id);
+    gl::UniformMatrix4fv(sky_.U("uInverseViewProj"), 1, GL_FALSE, inverse.m);
     gl::Uniform3f(sky_.U("uCameraPosition"), eye.x, eye.y, eye.z);
     gl::Uniform3f(sky_.U("uZenith"), kZenith.r, kZenith.g, kZenith.b);
     gl::Uniform3f(sky_.U("uHorizon"), kHorizon.r, kHorizon.g, kHorizon.b);
-    Vec3 sd = view_.sunDirection.Normalized();
-    gl::Uniform3f(sky_.U("uSunDirection"), sd.x, sd.y, sd.z);
     gl::BindVertexArray(emptyVao_);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
     stats_.drawCalls++;
+    // The sun's glow, on the sky pixels (still at the far plane) of the rectangle it can show in.
+    const Vec3 sd = view_.sunDirection.Normalized();
+    int rect[4];
+    if (SunGlowRect(viewProj, sd, rect)) {
+        gl::UseProgram(sunGlow_.id);
+        gl::UniformMatrix4fv(sunGlow_.U("uInverseViewProj"), 1, GL_FALSE, inverse.m);
+        gl::Uniform3f(sunGlow_.U("uCameraPosition"), eye.x, eye.y, eye.z);
+        gl::Uniform3f(sunGlow_.U("uSunDirection"), sd.x, sd.y, sd.z);
+        gl::Enable(GL_SCISSOR_TEST);
+        gl::Scissor(rect[0], rect[1], rect[2], rect[3]);
+        gl::Enable(GL_BLEND);
+        gl::BlendFunc(GL_ONE, GL_ONE);
+        gl::DrawArrays(GL_TRIANGLES, 0, 3);
+        stats_.drawCalls++;
+        gl::Disable(GL_BLEND);
+        gl::Disable(GL_SCISSOR_TEST);
+    }
     gl::DepthMask(GL_TRUE);
+}
+
+bool GLRenderer::SunGlowRect(const Mat4& viewProj, Vec3 sunDirection, int rect[4]) const {
+    const CameraView& cam = view_.camera;
+    const Vec3 toSun = -sunDirection;
+    const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+    // Off the screen when the sun stands further from the view's axis than the frame's corners
+    // and the glow's width together.
+    const float corner = std::atan(std::tan(cam.fieldOfView * kDeg2Rad * 0.5f) * std::sqrt(1 + aspect * aspect));
+    const float fromAxis = std::acos(std::clamp(Dot(cam.rotation * Vec3{0, 0, 1}, toSun), -1.0f, 1.0f));
+    if (fromAxis > corner + kSunGlowDegrees * kDeg2Rad) return false;
+    // Every ray within the glow's angle of the sun passes through a square that wide around it
+    // one unit from the eye: where its corners show bounds where the glow can.
+    const Vec3 a = Cross(toSun, std::fabs(toSun.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0}).Normalized();
+    const Vec3 b = Cross(toSun, a);
+    const float h = std::tan(kSunGlowDegrees * kDeg2Rad);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    bool behind = false;
+    for (Vec3 offset : {a * -h + b * -h, a * h + b * -h, a * h + b * h, a * -h + b * h}) {
+        Vec3 ndc;
+        behind = behind || viewProj.Project(cam.position + toSun + offset, ndc) <= 1e-4f;
+        x0 = std::min(x0, ndc.x), x1 = std::max(x1, ndc.x);
+        y0 = std::min(y0, ndc.y), y1 = std::max(y1, ndc.y);
+    }
+    if (behind) x0 = y0 = -1, x1 = y1 = 1;  // partly behind the eye: the whole frame
+    const int px0 = std::max(0, static_cast<int>(std::floor((x0 * 0.5f + 0.5f) * width_)) - 1);
+    const int py0 = std::max(0, static_cast<int>(std::floor((y0 * 0.5f + 0.5f) * height_)) - 1);
+    const int px1 = std::min(width_, static_cast<int>(std::ceil((x1 * 0.5f + 0.5f) * width_)) + 1);
+    const int py1 = std::min(height_, static_cast<int>(std::ceil((y1 * 0.5f + 0.5f) * height_)) + 1);
+    if (px1 <= px0 || py1 <= py0) return false;
+    rect[0] = px0;
+    rect[1] = py0;
+    rect[2] = px1 - px0;
+    rect[3] = py1 - py0;
+    return true;
 }
 
 GLRenderer::Program& GLRenderer::UseLit(bool terrain, int lights, const Mat4& viewProj) {

@@ -112,6 +112,8 @@ private:
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
     unsigned Texture(const std::string& name);
     void DrawSky(const Mat4& viewProj);
+    // The pixels (x, y, width, height) the sun's glow may show in; false when none.
+    bool SunGlowRect(const Mat4& viewProj, Vec3 sunDirection, int rect[4]) const;
     // The opaque meshes, or the see-through ones (blended, no depth writes).
     void DrawMeshes(const Mat4& viewProj, bool translucent);
     // From vertex `fromVertex` of the batch on.
@@ -129,7 +131,7 @@ private:
     unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
     int fboWidth_ = 0, fboHeight_ = 0;
     unsigned emptyVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
-    Program sky_, sprite_;
+    Program sky_, sunGlow_, sprite_;
     // By the count of point lights reaching what they draw (UseLit).
     std::array<Program, SceneView::kMaxPointLights + 1> meshPrograms_, terrainPrograms_;
     unsigned pass_ = 0;  // counts the passes that draw lit meshes or ground

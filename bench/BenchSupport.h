@@ -21,6 +21,29 @@ inline double HeapMb() {
     struct mallinfo2 m = mallinfo2();
     return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
+// Resident MB of the files mapped into the process whose path holds any of `parts` (their code
+// and data pages), from /proc/self/smaps.
+inline double MappedFilesMb(const std::vector<std::string>& parts) {
+    std::ifstream in("/proc/self/smaps");
+    std::string line;
+    bool counting = false;
+    double kb = 0;
+    while (std::getline(in, line)) {
+        // A mapping's own line starts with its address range, "start-end ".
+        const std::string first = line.substr(0, line.find(' '));
+        const bool header = first.find('-') != std::string::npos &&
+                            first.find_first_not_of("0123456789abcdef-") == std::string::npos;
+        if (header) {
+            const size_t slash = line.find('/');
+            const std::string path = slash == std::string::npos ? "" : line.substr(slash);
+            counting = false;
+            for (const std::string& p : parts) counting = counting || (!path.empty() && path.find(p) != std::string::npos);
+        } else if (counting && line.rfind("Rss:", 0) == 0) {
+            kb += std::atof(line.c_str() + 4);
+        }
+    }
+    return kb / 1024.0;
+}
 // A figure of /proc/self/status in MB: "VmRSS" resident now, "VmHWM" the most resident so far.
 inline double StatusMb(const char* key = "VmRSS") {
     std::ifstream in("/proc/self/status");

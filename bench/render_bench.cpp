@@ -4,7 +4,8 @@
 // Printed per case: frames a second (wall clock), CPU ms a frame (the whole process, the
 // renderer's worker threads included, and the main thread alone, where the software renderer also
 // shades vertices and sets up triangles), the ratio to the quad, the triangles and draws, and the process's resident size
-// and heap in use at the end of the case. Never asserted.
+// and heap in use at the end of the case, with the part of the resident size that is the GL
+// driver's own code (llvmpipe and LLVM). Never asserted.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -162,9 +163,12 @@ void BM_GameSceneFrame720p(benchmark::State& state) {
     // Read with the scene, the window and the renderer still up, as a player's game holds them.
     state.counters["resident_MB"] = bench::StatusMb("VmRSS");
     state.counters["heap_MB"] = bench::HeapMb();
+    // Of the resident size: the pages of the software GL driver and the compiler it runs.
+    state.counters["gl_code_MB"] = bench::MappedFilesMb({"/libLLVM", "/dri/"});
     const auto& stats = desktop->Renderer().Stats();
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["draws"] = stats.drawCalls;
+    state.counters["sprite_draws"] = stats.spriteDraws;
     state.counters["coarse_chunks"] = stats.terrainChunksCoarse;
     if (play == bench::Play::Digging) state.counters["digging"] = pg::ExcavatorDiging::isdigg ? 1 : 0;
     state.SetLabel("level " + std::to_string(level) + (play == bench::Play::Digging ? " digging, " : " driving, ") +
@@ -194,9 +198,10 @@ int main(int argc, char** argv) {
         const auto& c = reporter.counters[name];
         auto counter = [&c](const char* k) { return c.count(k) ? c.at(k) : 0.0; };
         std::printf("%s: %.1f fps, %.2f CPU ms a frame (main thread %.2f); baseline quad %.2f ms a frame: ratio %.2f; "
-                    "%.0f triangles, %.0f draws; resident %.0f MB (heap %.0f MB)\n",
+                    "%.0f triangles, %.0f draws (%.0f of sprites); resident %.0f MB (heap %.0f MB, GL driver code %.0f MB)\n",
                     name.c_str(), counter("fps"), counter("cpu_ms"), counter("main_cpu_ms"), quad, quad > 0 ? t / quad : 0.0,
-                    counter("triangles"), counter("draws"), counter("resident_MB"), counter("heap_MB"));
+                    counter("triangles"), counter("draws"), counter("sprite_draws"), counter("resident_MB"), counter("heap_MB"),
+                    counter("gl_code_MB"));
     }
     benchmark::Shutdown();
     return bench::StopRequested() ? 143 : 0;

@@ -11,6 +11,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Png.h"
+#include "engine/render/Textures.h"
+#include "engine/render/UiDraw.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -277,6 +279,51 @@ TEST_F(GLRendererFixture, AnOpaquePanelOverTheWholeScreenHidesTheSceneWhichIsThe
             EXPECT_EQ(desktop->Renderer().Stats().drawCalls, 1) << "the panel and the bar in one run, nothing else";
         }
     }
+}
+
+// Icons at sizes that take each kept mip level, 9-sliced panels and texts of several sizes, in
+// turn over a dark panel: drawn from the atlas, then from a texture of each picture's own.
+TEST_F(GLRendererFixture, TheInterfaceDrawsInOneRunFromTheAtlasAndLooksAsFromEachPicturesOwnTexture) {
+    Open([&](Scene& s) {
+        AddCamera(s);
+        SceneObject* canvas = CreateCanvas(s, "Canvas");
+        canvas->GetComponent<Canvas>()->referenceResolution = {320, 180};
+        auto add = [&](const char* name, Vec2 at, Vec2 size) {
+            return CreateUiObject(s, canvas, name, {0, 0}, {0, 0}, at, size);
+        };
+        SceneObject* ground = add("Ground", {0, 0}, {320, 180});
+        ground->AddComponent<Image>(Color{0.1f, 0.15f, 0.2f, 1});
+        float x = 2.3f;
+        for (float size : {100.0f, 50.5f, 25.0f, 12.4f, 6.2f}) {
+            add("Icon", {x, 70.6f}, {size, size})->AddComponent<Image>(Color{1, 0.8f, 0.3f, 1}, "gauge");
+            add("Label", {x, 40.2f}, {size, 30})->AddComponent<Text>("Ag8", size * 0.3f + 4, Color{0.9f, 1, 0.9f, 1});
+            add("Panel", {x, 4.7f}, {size, size * 0.4f + 8})->AddComponent<Image>(Color{0.3f, 0.9f, 0.5f, 0.8f}, "rounded");
+            x += size + 4.1f;
+        }
+    });
+    engine->RunFrames(2);
+    std::vector<uint8_t> packed, alone;
+    ASSERT_TRUE(desktop->Renderer().ReadFrame(packed));
+    EXPECT_EQ(desktop->Renderer().Stats().spriteDraws, 1) << "the ground, the icons, the panels and the letters";
+
+    // The same pictures registered again, each as a texture by itself, the font too.
+    for (const char* name : {"sprite:gauge", "sprite:rounded"}) desktop->Renderer().RegisterTexture(name, *Textures::Get(name));
+    UiPainter painter;
+    ASSERT_NE(painter.FontAtlas(), nullptr);
+    desktop->Renderer().RegisterTexture(UiPainter::kFontTexture, *painter.FontAtlas());
+    engine->RunFrames(2);
+    ASSERT_TRUE(desktop->Renderer().ReadFrame(alone));
+    EXPECT_GT(desktop->Renderer().Stats().spriteDraws, 10) << "a run at every change of texture";
+
+    ASSERT_EQ(packed.size(), alone.size());
+    int worst = 0, differing = 0;
+    for (size_t i = 0; i < packed.size(); ++i) {
+        const int d = std::abs(packed[i] - alone[i]);
+        worst = std::max(worst, d);
+        differing += d > 0;
+    }
+    EXPECT_LE(worst, 1) << differing << " channels differ";
+    EXPECT_LT(differing, 200);
 }
 
 TEST_F(GLRendererFixture, ScreenshotsAreOpaquePngsOfTheFrame) {

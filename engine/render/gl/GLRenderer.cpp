@@ -9,6 +9,7 @@
 #include "engine/render/Textures.h"
 #include "engine/render/Png.h"
 #include "engine/render/gl/Shaders.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/ViewCulling.h"
 
@@ -118,7 +119,8 @@ GLRenderer::GLRenderer(bool gles)
     : gles_(gles),
       worldSprites_(std::make_unique<SpriteBatch>()),
       screenFrame_(std::make_unique<ScreenFrame>()),
-      markerSprites_(std::make_unique<SpriteBatch>()) {}
+      markerSprites_(std::make_unique<SpriteBatch>()),
+      spriteAtlas_(std::make_unique<SpriteAtlas>()) {}
 
 GLRenderer::~GLRenderer() {
     meshes_.clear();
@@ -211,6 +213,11 @@ bool GLRenderer::Init(std::string& error) {
     gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
     gl::BindVertexArray(0);
     if (!EnsureTarget(error)) return false;
+    for (const std::string& name : Textures::SpriteNames()) {
+        const std::string sprite = Textures::kSpritePrefix + name;
+        spriteAtlas_->Set(sprite, Textures::Get(sprite));
+    }
+    spriteAtlas_->Set("white", Textures::Get("white"));
     Log::Info(std::string("renderer: ") + reinterpret_cast<const char*>(gl::GetString(GL_VERSION)) + ", " +
               reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)));
     ready_ = true;
@@ -252,7 +259,9 @@ bool GLRenderer::EnsureTarget(std::string& error) {
 unsigned GLRenderer::Texture(const std::string& name) {
     const std::string& key = name.empty() ? std::string("white") : name;
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-    auto img = Textures::Get(key);
+    // A sprite drawn tiled needs its picture in a texture of its own.
+    auto img = spriteAtlas_->Source(key);
+    if (!img) img = Textures::Get(key);
     if (!img) {
         unsigned white = Texture("white");
         textures_[key] = white;  // remembered, so the warning and the lookup happen once
@@ -277,9 +286,38 @@ unsigned GLRenderer::UploadTexture(const std::string& name, const TextureImage& 
     // The nearest mip level: blending two levels costs a second lookup a pixel and does not show.
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::GenerateMipmap(GL_TEXTURE_2D);
+    if (img.mips.empty()) {
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+        gl::GenerateMipmap(GL_TEXTURE_2D);
+    } else {
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<int>(img.mips.size()));
+        for (size_t k = 1; k <= img.mips.size(); ++k)
+            gl::TexImage2D(GL_TEXTURE_2D, static_cast<int>(k), GL_RGBA8, std::max(1, img.width >> k),
+                           std::max(1, img.height >> k), 0, GL_RGBA, GL_UNSIGNED_BYTE, img.mips[k - 1].data());
+    }
     textures_[name] = id;
     return id;
+}
+
+void GLRenderer::DropTexture(const std::string& name) {
+    auto it = textures_.find(name);
+    if (it == textures_.end()) return;
+    const unsigned id = it->second;
+    textures_.erase(it);
+    // Names that fell back to white share its texture.
+    for (const auto& [_, other] : textures_)
+        if (other == id) return;
+    gl::DeleteTextures(1, &id);
+}
+
+void GLRenderer::RegisterTexture(const std::string& name, const TextureImage& image, Packing packing) {
+    if (packing == Packing::WithSprites && spriteAtlas_->Set(name, std::make_shared<TextureImage>(image))) {
+        DropTexture(name);  // a texture of its own made earlier would show the old picture
+        return;
+    }
+    // The new picture, not a packed old one, is what sprites of this name show now.
+    spriteAtlas_->Remove(name);
+    UploadTexture(name, image);
 }
 
 GLRenderer::GpuMesh* GLRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
@@ -461,16 +499,20 @@ void GLRenderer::DrawSprites(const SpriteBatch& batch, const Mat4& viewProj, boo
     gl::UniformMatrix4fv(sprite_.U("uViewProj"), 1, GL_FALSE, viewProj.m);
     gl::Uniform1i(sprite_.U("uTexture"), 0);
     gl::ActiveTexture(GL_TEXTURE0);
+    if (spriteAtlas_->Version() != atlasUploaded_ && !spriteAtlas_->Empty()) {
+        UploadTexture(SpriteAtlas::kTexture, spriteAtlas_->Compose());
+        atlasUploaded_ = spriteAtlas_->Version();
+    }
+    spriteAtlas_->Place(batch, fromVertex, placedVertices_, placedRuns_);
     gl::BindVertexArray(spriteVao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-    const auto& v = batch.Vertices();
+    const auto& v = placedVertices_;
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(SpriteVertex)), v.data(), GL_STREAM_DRAW);
-    for (const auto& run : batch.Runs()) {
-        const int first = std::max(run.firstVertex, fromVertex), end = run.firstVertex + run.vertexCount;
-        if (first >= end) continue;
+    for (const auto& run : placedRuns_) {
         gl::BindTexture(GL_TEXTURE_2D, Texture(run.texture));
-        gl::DrawArrays(GL_TRIANGLES, first, end - first);
+        gl::DrawArrays(GL_TRIANGLES, run.firstVertex, run.vertexCount);
         stats_.drawCalls++;
+        stats_.spriteDraws++;
     }
     gl::BindVertexArray(0);
     gl::DepthMask(GL_TRUE);

@@ -18,6 +18,7 @@ namespace pg {
 
 struct RenderStats {
     int drawCalls = 0;
+    int spriteDraws = 0;  // of those, the runs of sprites: interface, particles, map markers
     long triangles = 0;
     int meshesUploaded = 0;  // this frame
     size_t cachedMeshes = 0;
@@ -30,7 +31,7 @@ struct RenderStats {
     int terrainDraws = 0;           // this frame, the draw calls they took
 };
 
-class SpriteBatch;
+class SpriteAtlas;
 struct TextureImage;
 
 // Fills a vertex array with interleaved position, normal and uv (8 floats a vertex) and its
@@ -65,8 +66,11 @@ public:
     const SceneView& LastView() const { return view_; }
 
     // A texture made at run time (the font atlas, the mini-map) under a name sprites and materials
-    // can use; uploading again under the same name replaces it.
-    void RegisterTexture(const std::string& name, const TextureImage& image) { UploadTexture(name, image); }
+    // can use; registering again under the same name replaces it. `WithSprites` packs it with the
+    // interface's sprites (see SpriteAtlas), so texts and panels draw in the same runs; a picture
+    // too large for that gets a texture of its own.
+    enum class Packing { Alone, WithSprites };
+    void RegisterTexture(const std::string& name, const TextureImage& image, Packing packing = Packing::Alone);
     // Fills the world sprites each frame (the particles); returns how many it drew.
     using SpriteSource = std::function<int(SpriteBatch& batch, const CameraView& camera)>;
     void SetWorldSprites(SpriteSource source) { particleHook_ = std::move(source); }
@@ -113,6 +117,8 @@ private:
     // From vertex `fromVertex` of the batch on.
     void DrawSprites(const SpriteBatch& batch, const Mat4& viewProj, bool depthTest, int fromVertex = 0);
     unsigned UploadTexture(const std::string& name, const TextureImage& image);
+    // Forgets the texture of that name (the next use makes it again).
+    void DropTexture(const std::string& name);
     void PurgeDeadMeshes();
     void DrawMapView(const MapView& m);
     void DrawMarkers(const std::vector<MapView::Marker>& markers, float x, float y, float w, float h, float aspectX);
@@ -144,6 +150,11 @@ private:
     bool purgeNext_ = false;
     float fogDensity_ = 0;
     std::unique_ptr<SpriteBatch> markerSprites_;
+    // The interface's sprites and the font in one texture; what DrawSprites sends.
+    std::unique_ptr<SpriteAtlas> spriteAtlas_;
+    unsigned long atlasUploaded_ = 0;
+    std::vector<SpriteVertex> placedVertices_;
+    std::vector<SpriteBatch::Run> placedRuns_;
     int purgeCountdown_ = 0;
     SpriteSource particleHook_;
     ScreenSource screenHook_;

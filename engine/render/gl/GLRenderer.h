@@ -141,6 +141,7 @@ private:
     };
     std::unique_ptr<TerrainGpu, TerrainGpuDeleter> terrainGpu_;
     std::vector<uint8_t> bakeTexels_;
+    std::vector<uint16_t> packed_;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<std::string, unsigned> textures_;
     SceneView view_;

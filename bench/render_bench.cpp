@@ -168,6 +168,7 @@ void BM_GameSceneFrame720p(benchmark::State& state) {
     const auto& stats = desktop->Renderer().Stats();
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["draws"] = stats.drawCalls;
+    state.counters["sprite_draws"] = stats.spriteDraws;
     state.counters["coarse_chunks"] = stats.terrainChunksCoarse;
     if (play == bench::Play::Digging) state.counters["digging"] = pg::ExcavatorDiging::isdigg ? 1 : 0;
     state.SetLabel("level " + std::to_string(level) + (play == bench::Play::Digging ? " digging, " : " driving, ") +
@@ -197,9 +198,10 @@ int main(int argc, char** argv) {
         const auto& c = reporter.counters[name];
         auto counter = [&c](const char* k) { return c.count(k) ? c.at(k) : 0.0; };
         std::printf("%s: %.1f fps, %.2f CPU ms a frame (main thread %.2f); baseline quad %.2f ms a frame: ratio %.2f; "
-                    "%.0f triangles, %.0f draws; resident %.0f MB (heap %.0f MB, GL driver code %.0f MB)\n",
+                    "%.0f triangles, %.0f draws (%.0f of sprites); resident %.0f MB (heap %.0f MB, GL driver code %.0f MB)\n",
                     name.c_str(), counter("fps"), counter("cpu_ms"), counter("main_cpu_ms"), quad, quad > 0 ? t / quad : 0.0,
-                    counter("triangles"), counter("draws"), counter("resident_MB"), counter("heap_MB"), counter("gl_code_MB"));
+                    counter("triangles"), counter("draws"), counter("sprite_draws"), counter("resident_MB"), counter("heap_MB"),
+                    counter("gl_code_MB"));
     }
     benchmark::Shutdown();
     return bench::StopRequested() ? 143 : 0;

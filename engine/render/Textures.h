@@ -16,6 +16,9 @@ struct TextureImage {
     std::vector<uint8_t> rgba;  // rows bottom to top, 4 bytes a pixel
     // Wraps when sampled outside 0..1 (tracks, water); clamps otherwise (particle sprites).
     bool repeat = true;
+    // The mip levels below the full size, each half the one before, when the picture makes its
+    // own (an atlas keeps its pictures apart so); when empty the renderer makes all of them.
+    std::vector<std::vector<uint8_t>> mips;
 
     Color Pixel(int x, int y) const;
 };

@@ -2,6 +2,7 @@
 
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/Canvas.h"
@@ -35,8 +36,14 @@ const TextureImage* UiPainter::FontAtlas() {
     int fitted = stbtt_PackFontRange(&pack, font.Data().data(), 0, kBakeSize, kFirstChar, kCharCount, a->chars);
     stbtt_PackEnd(&pack);
     if (!fitted) return nullptr;  // nothing fitted: a damaged font
+    // The glyphs fill the top rows: the atlas ends a gap below the last of them, at a height the
+    // mip levels halve evenly (the letters' coordinates are taken against the height kept).
+    int used = 0;
+    for (const stbtt_packedchar& c : a->chars) used = std::max(used, static_cast<int>(c.y1));
+    const int height = std::min(kH, (used + kGlyphGap + 15) / 16 * 16);
+    alpha.resize(static_cast<size_t>(kW) * height);
     a->image.width = kW;
-    a->image.height = kH;
+    a->image.height = height;
     a->image.repeat = false;
     a->image.rgba.resize(alpha.size() * 4);
     for (size_t i = 0; i < alpha.size(); ++i) {

@@ -2,6 +2,7 @@
 // offsets, re-uploads when geometry changes, and screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -11,6 +12,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Png.h"
+#include "engine/render/Textures.h"
+#include "engine/render/UiDraw.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -277,6 +280,106 @@ TEST_F(GLRendererFixture, AnOpaquePanelOverTheWholeScreenHidesTheSceneWhichIsThe
             EXPECT_EQ(desktop->Renderer().Stats().drawCalls, 1) << "the panel and the bar in one run, nothing else";
         }
     }
+}
+
+// The sky as it was first shaded in one pass, colour by colour: the gradient from the horizon
+// up, the sun's glow, the darker band below the horizon.
+std::array<int, 3> SkyAsFirstShaded(Vec3 dir, Vec3 toSun) {
+    const float zenith[3] = {0.30f, 0.52f, 0.86f}, horizon[3] = {0.72f, 0.83f, 0.94f}, glow[3] = {1.0f, 0.9f, 0.7f};
+    const float t = std::sqrt(std::clamp(dir.y * 2.5f, 0.0f, 1.0f));
+    const float sun = std::pow(std::max(Dot(dir, toSun), 0.0f), 300.0f) * 0.8f;
+    std::array<int, 3> c;
+    for (int i = 0; i < 3; ++i) {
+        float v = dir.y < 0 ? horizon[i] * 0.96f : horizon[i] + (zenith[i] - horizon[i]) * t + glow[i] * sun;
+        c[i] = static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    }
+    return c;
+}
+
+// Nothing but sky in view, the sun in the middle, at an edge, just beyond one, behind the camera
+// and low enough for the horizon to cut its glow: every pixel as the one-pass sky shaded it.
+TEST_F(GLRendererFixture, TheSkyAndTheSunsGlowLookAsWhenShadedInOnePass) {
+    SceneObject* sun = nullptr;
+    Open([&](Scene& s) {
+        AddCamera(s);
+        sun = s.Create("Sun");
+        sun->AddComponent<Light>(LightType::Directional, Color{1, 1, 1, 1}, 1.0f, 10.0f);
+    });
+    struct Case {
+        const char* what;
+        float yaw, pitch;  // of the sun, degrees from the view's axis (right and up)
+        bool glowSeen;
+    };
+    const Case cases[] = {
+        {"ahead", 0, 12, true},         {"at the right edge", 44, 10, true}, {"just above the top", 4, 36, true},
+        {"far off to the left", -75, 20, false}, {"behind", 180, 30, false},  {"at the horizon", 10, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float yaw = c.yaw * kDeg2Rad, pitch = c.pitch * kDeg2Rad;
+        const Vec3 toSun{std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
+        sun->transform.SetRotation(Quat::LookRotation(-toSun));
+        engine->RunFrames(1);
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(desktop->Renderer().ReadFrame(rgba));
+        const int w = desktop->Renderer().FrameWidth(), h = desktop->Renderer().FrameHeight();
+        const float t = std::tan(desktop->Renderer().LastView().camera.fieldOfView * 0.5f * kDeg2Rad);
+        int worst = 0, glowing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Vec3 dir = Vec3{((x + 0.5f) / w * 2 - 1) * t * w / h, ((y + 0.5f) / h * 2 - 1) * t, 1}.Normalized();
+                const std::array<int, 3> want = SkyAsFirstShaded(dir, toSun), bare = SkyAsFirstShaded(dir, -toSun);
+                glowing += want[2] > bare[2] + 8;
+                for (int i = 0; i < 3; ++i) worst = std::max(worst, std::abs(rgba[(static_cast<size_t>(y) * w + x) * 4 + i] - want[i]));
+            }
+        EXPECT_LE(worst, 2);
+        EXPECT_EQ(glowing > 0, c.glowSeen) << glowing << " pixels glow";
+    }
+}
+
+// Icons at sizes that take each kept mip level, 9-sliced panels and texts of several sizes, in
+// turn over a dark panel: drawn from the atlas, then from a texture of each picture's own.
+TEST_F(GLRendererFixture, TheInterfaceDrawsInOneRunFromTheAtlasAndLooksAsFromEachPicturesOwnTexture) {
+    Open([&](Scene& s) {
+        AddCamera(s);
+        SceneObject* canvas = CreateCanvas(s, "Canvas");
+        canvas->GetComponent<Canvas>()->referenceResolution = {320, 180};
+        auto add = [&](const char* name, Vec2 at, Vec2 size) {
+            return CreateUiObject(s, canvas, name, {0, 0}, {0, 0}, at, size);
+        };
+        SceneObject* ground = add("Ground", {0, 0}, {320, 180});
+        ground->AddComponent<Image>(Color{0.1f, 0.15f, 0.2f, 1});
+        float x = 2.3f;
+        for (float size : {100.0f, 50.5f, 25.0f, 12.4f, 6.2f}) {
+            add("Icon", {x, 70.6f}, {size, size})->AddComponent<Image>(Color{1, 0.8f, 0.3f, 1}, "gauge");
+            add("Label", {x, 40.2f}, {size, 30})->AddComponent<Text>("Ag8", size * 0.3f + 4, Color{0.9f, 1, 0.9f, 1});
+            add("Panel", {x, 4.7f}, {size, size * 0.4f + 8})->AddComponent<Image>(Color{0.3f, 0.9f, 0.5f, 0.8f}, "rounded");
+            x += size + 4.1f;
+        }
+    });
+    engine->RunFrames(2);
+    std::vector<uint8_t> packed, alone;
+    ASSERT_TRUE(desktop->Renderer().ReadFrame(packed));
+    EXPECT_EQ(desktop->Renderer().Stats().spriteDraws, 1) << "the ground, the icons, the panels and the letters";
+
+    // The same pictures registered again, each as a texture by itself, the font too.
+    for (const char* name : {"sprite:gauge", "sprite:rounded"}) desktop->Renderer().RegisterTexture(name, *Textures::Get(name));
+    UiPainter painter;
+    ASSERT_NE(painter.FontAtlas(), nullptr);
+    desktop->Renderer().RegisterTexture(UiPainter::kFontTexture, *painter.FontAtlas());
+    engine->RunFrames(2);
+    ASSERT_TRUE(desktop->Renderer().ReadFrame(alone));
+    EXPECT_GT(desktop->Renderer().Stats().spriteDraws, 10) << "a run at every change of texture";
+
+    ASSERT_EQ(packed.size(), alone.size());
+    int worst = 0, differing = 0;
+    for (size_t i = 0; i < packed.size(); ++i) {
+        const int d = std::abs(packed[i] - alone[i]);
+        worst = std::max(worst, d);
+        differing += d > 0;
+    }
+    EXPECT_LE(worst, 1) << differing << " channels differ";
+    EXPECT_LT(differing, 200);
 }
 
 TEST_F(GLRendererFixture, ScreenshotsAreOpaquePngsOfTheFrame) {

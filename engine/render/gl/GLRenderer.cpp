@@ -9,6 +9,7 @@
 #include "engine/render/Textures.h"
 #include "engine/render/Png.h"
 #include "engine/render/gl/Shaders.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/ViewCulling.h"
 
@@ -39,6 +40,8 @@ constexpr Color kZenith{0.30f, 0.52f, 0.86f};
 constexpr Color kHorizon{0.72f, 0.83f, 0.94f};
 constexpr float kFogDensity = 0.0022f;
 constexpr Color kMapGround{0.16f, 0.22f, 0.14f};
+// Beyond this from the sun its glow (kSunGlowFragment) is under half a level of 255.
+constexpr float kSunGlowDegrees = 12.0f;
 
 // Inverse transpose of the upper 3x3, for normals under non-uniform scale.
 Mat4 NormalMatrix(const Mat4& m) {
@@ -118,14 +121,15 @@ GLRenderer::GLRenderer(bool gles)
     : gles_(gles),
       worldSprites_(std::make_unique<SpriteBatch>()),
       screenFrame_(std::make_unique<ScreenFrame>()),
-      markerSprites_(std::make_unique<SpriteBatch>()) {}
+      markerSprites_(std::make_unique<SpriteBatch>()),
+      spriteAtlas_(std::make_unique<SpriteAtlas>()) {}
 
 GLRenderer::~GLRenderer() {
     meshes_.clear();
     if (!gl::Loaded()) return;
     for (auto& [_, id] : textures_) gl::DeleteTextures(1, &id);
     terrainGpu_.reset();
-    for (Program* p : {&sky_, &sprite_})
+    for (Program* p : {&sky_, &sunGlow_, &sprite_})
         if (p->id) gl::DeleteProgram(p->id);
     for (auto* set : {&meshPrograms_, &terrainPrograms_})
         for (Program& p : *set)
@@ -196,6 +200,7 @@ bool GLRenderer::Init(std::string& error) {
                  "#define PG_TERRAIN 1\n#define PG_POINT_LIGHTS 0\n"))
         return false;
     if (!Compile(sky_, shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+    if (!Compile(sunGlow_, shaders::kSkyVertex, shaders::kSunGlowFragment, error)) return false;
     if (!Compile(sprite_, shaders::kSpriteVertex, shaders::kSpriteFragment, error)) return false;
     gl::GenVertexArrays(1, &emptyVao_);
     gl::GenVertexArrays(1, &spriteVao_);
@@ -211,6 +216,11 @@ bool GLRenderer::Init(std::string& error) {
     gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
     gl::BindVertexArray(0);
     if (!EnsureTarget(error)) return false;
+    for (const std::string& name : Textures::SpriteNames()) {
+        const std::string sprite = Textures::kSpritePrefix + name;
+        spriteAtlas_->Set(sprite, Textures::Get(sprite));
+    }
+    spriteAtlas_->Set("white", Textures::Get("white"));
     Log::Info(std::string("renderer: ") + reinterpret_cast<const char*>(gl::GetString(GL_VERSION)) + ", " +
               reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)));
     ready_ = true;
@@ -252,7 +262,9 @@ bool GLRenderer::EnsureTarget(std::string& error) {
 unsigned GLRenderer::Texture(const std::string& name) {
     const std::string& key = name.empty() ? std::string("white") : name;
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-    auto img = Textures::Get(key);
+    // A sprite drawn tiled needs its picture in a texture of its own.
+    auto img = spriteAtlas_->Source(key);
+    if (!img) img = Textures::Get(key);
     if (!img) {
         unsigned white = Texture("white");
         textures_[key] = white;  // remembered, so the warning and the lookup happen once
@@ -277,9 +289,38 @@ unsigned GLRenderer::UploadTexture(const std::string& name, const TextureImage& 
     // The nearest mip level: blending two levels costs a second lookup a pixel and does not show.
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::GenerateMipmap(GL_TEXTURE_2D);
+    if (img.mips.empty()) {
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+        gl::GenerateMipmap(GL_TEXTURE_2D);
+    } else {
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<int>(img.mips.size()));
+        for (size_t k = 1; k <= img.mips.size(); ++k)
+            gl::TexImage2D(GL_TEXTURE_2D, static_cast<int>(k), GL_RGBA8, std::max(1, img.width >> k),
+                           std::max(1, img.height >> k), 0, GL_RGBA, GL_UNSIGNED_BYTE, img.mips[k - 1].data());
+    }
     textures_[name] = id;
     return id;
+}
+
+void GLRenderer::DropTexture(const std::string& name) {
+    auto it = textures_.find(name);
+    if (it == textures_.end()) return;
+    const unsigned id = it->second;
+    textures_.erase(it);
+    // Names that fell back to white share its texture.
+    for (const auto& [_, other] : textures_)
+        if (other == id) return;
+    gl::DeleteTextures(1, &id);
+}
+
+void GLRenderer::RegisterTexture(const std::string& name, const TextureImage& image, Packing packing) {
+    if (packing == Packing::WithSprites && spriteAtlas_->Set(name, std::make_shared<TextureImage>(image))) {
+        DropTexture(name);  // a texture of its own made earlier would show the old picture
+        return;
+    }
+    // The new picture, not a packed old one, is what sprites of this name show now.
+    spriteAtlas_->Remove(name);
+    UploadTexture(name, image);
 }
 
 GLRenderer::GpuMesh* GLRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
@@ -337,18 +378,69 @@ void GLRenderer::DrawSky(const Mat4& viewProj) {
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_FALSE);
-    gl::UseProgram(sky_.id);
-    gl::UniformMatrix4fv(sky_.U("uInverseViewProj"), 1, GL_FALSE, Inverse(viewProj).m);
+    const Mat4 inverse = Inverse(viewProj);
     const Vec3 eye = view_.camera.position;
+    gl::UseProgram(sky_.id);
+    gl::UniformMatrix4fv(sky_.U("uInverseViewProj"), 1, GL_FALSE, inverse.m);
     gl::Uniform3f(sky_.U("uCameraPosition"), eye.x, eye.y, eye.z);
     gl::Uniform3f(sky_.U("uZenith"), kZenith.r, kZenith.g, kZenith.b);
     gl::Uniform3f(sky_.U("uHorizon"), kHorizon.r, kHorizon.g, kHorizon.b);
-    Vec3 sd = view_.sunDirection.Normalized();
-    gl::Uniform3f(sky_.U("uSunDirection"), sd.x, sd.y, sd.z);
     gl::BindVertexArray(emptyVao_);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
     stats_.drawCalls++;
+    // The sun's glow, on the sky pixels (still at the far plane) of the rectangle it can show in.
+    const Vec3 sd = view_.sunDirection.Normalized();
+    int rect[4];
+    if (SunGlowRect(viewProj, sd, rect)) {
+        gl::UseProgram(sunGlow_.id);
+        gl::UniformMatrix4fv(sunGlow_.U("uInverseViewProj"), 1, GL_FALSE, inverse.m);
+        gl::Uniform3f(sunGlow_.U("uCameraPosition"), eye.x, eye.y, eye.z);
+        gl::Uniform3f(sunGlow_.U("uSunDirection"), sd.x, sd.y, sd.z);
+        gl::Enable(GL_SCISSOR_TEST);
+        gl::Scissor(rect[0], rect[1], rect[2], rect[3]);
+        gl::Enable(GL_BLEND);
+        gl::BlendFunc(GL_ONE, GL_ONE);
+        gl::DrawArrays(GL_TRIANGLES, 0, 3);
+        stats_.drawCalls++;
+        gl::Disable(GL_BLEND);
+        gl::Disable(GL_SCISSOR_TEST);
+    }
     gl::DepthMask(GL_TRUE);
+}
+
+bool GLRenderer::SunGlowRect(const Mat4& viewProj, Vec3 sunDirection, int rect[4]) const {
+    const CameraView& cam = view_.camera;
+    const Vec3 toSun = -sunDirection;
+    const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+    // Off the screen when the sun stands further from the view's axis than the frame's corners
+    // and the glow's width together.
+    const float corner = std::atan(std::tan(cam.fieldOfView * kDeg2Rad * 0.5f) * std::sqrt(1 + aspect * aspect));
+    const float fromAxis = std::acos(std::clamp(Dot(cam.rotation * Vec3{0, 0, 1}, toSun), -1.0f, 1.0f));
+    if (fromAxis > corner + kSunGlowDegrees * kDeg2Rad) return false;
+    // Every ray within the glow's angle of the sun passes through a square that wide around it
+    // one unit from the eye: where its corners show bounds where the glow can.
+    const Vec3 a = Cross(toSun, std::fabs(toSun.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0}).Normalized();
+    const Vec3 b = Cross(toSun, a);
+    const float h = std::tan(kSunGlowDegrees * kDeg2Rad);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    bool behind = false;
+    for (Vec3 offset : {a * -h + b * -h, a * h + b * -h, a * h + b * h, a * -h + b * h}) {
+        Vec3 ndc;
+        behind = behind || viewProj.Project(cam.position + toSun + offset, ndc) <= 1e-4f;
+        x0 = std::min(x0, ndc.x), x1 = std::max(x1, ndc.x);
+        y0 = std::min(y0, ndc.y), y1 = std::max(y1, ndc.y);
+    }
+    if (behind) x0 = y0 = -1, x1 = y1 = 1;  // partly behind the eye: the whole frame
+    const int px0 = std::max(0, static_cast<int>(std::floor((x0 * 0.5f + 0.5f) * width_)) - 1);
+    const int py0 = std::max(0, static_cast<int>(std::floor((y0 * 0.5f + 0.5f) * height_)) - 1);
+    const int px1 = std::min(width_, static_cast<int>(std::ceil((x1 * 0.5f + 0.5f) * width_)) + 1);
+    const int py1 = std::min(height_, static_cast<int>(std::ceil((y1 * 0.5f + 0.5f) * height_)) + 1);
+    if (px1 <= px0 || py1 <= py0) return false;
+    rect[0] = px0;
+    rect[1] = py0;
+    rect[2] = px1 - px0;
+    rect[3] = py1 - py0;
+    return true;
 }
 
 GLRenderer::Program& GLRenderer::UseLit(bool terrain, int lights, const Mat4& viewProj) {
@@ -461,16 +553,20 @@ void GLRenderer::DrawSprites(const SpriteBatch& batch, const Mat4& viewProj, boo
     gl::UniformMatrix4fv(sprite_.U("uViewProj"), 1, GL_FALSE, viewProj.m);
     gl::Uniform1i(sprite_.U("uTexture"), 0);
     gl::ActiveTexture(GL_TEXTURE0);
+    if (spriteAtlas_->Version() != atlasUploaded_ && !spriteAtlas_->Empty()) {
+        UploadTexture(SpriteAtlas::kTexture, spriteAtlas_->Compose());
+        atlasUploaded_ = spriteAtlas_->Version();
+    }
+    spriteAtlas_->Place(batch, fromVertex, placedVertices_, placedRuns_);
     gl::BindVertexArray(spriteVao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-    const auto& v = batch.Vertices();
+    const auto& v = placedVertices_;
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(SpriteVertex)), v.data(), GL_STREAM_DRAW);
-    for (const auto& run : batch.Runs()) {
-        const int first = std::max(run.firstVertex, fromVertex), end = run.firstVertex + run.vertexCount;
-        if (first >= end) continue;
+    for (const auto& run : placedRuns_) {
         gl::BindTexture(GL_TEXTURE_2D, Texture(run.texture));
-        gl::DrawArrays(GL_TRIANGLES, first, end - first);
+        gl::DrawArrays(GL_TRIANGLES, run.firstVertex, run.vertexCount);
         stats_.drawCalls++;
+        stats_.spriteDraws++;
     }
     gl::BindVertexArray(0);
     gl::DepthMask(GL_TRUE);

@@ -18,6 +18,7 @@ namespace pg {
 
 struct RenderStats {
     int drawCalls = 0;
+    int spriteDraws = 0;  // of those, the runs of sprites: interface, particles, map markers
     long triangles = 0;
     int meshesUploaded = 0;  // this frame
     size_t cachedMeshes = 0;
@@ -30,7 +31,7 @@ struct RenderStats {
     int terrainDraws = 0;           // this frame, the draw calls they took
 };
 
-class SpriteBatch;
+class SpriteAtlas;
 struct TextureImage;
 
 // Fills a vertex array with interleaved position, normal and uv (8 floats a vertex) and its
@@ -65,8 +66,11 @@ public:
     const SceneView& LastView() const { return view_; }
 
     // A texture made at run time (the font atlas, the mini-map) under a name sprites and materials
-    // can use; uploading again under the same name replaces it.
-    void RegisterTexture(const std::string& name, const TextureImage& image) { UploadTexture(name, image); }
+    // can use; registering again under the same name replaces it. `WithSprites` packs it with the
+    // interface's sprites (see SpriteAtlas), so texts and panels draw in the same runs; a picture
+    // too large for that gets a texture of its own.
+    enum class Packing { Alone, WithSprites };
+    void RegisterTexture(const std::string& name, const TextureImage& image, Packing packing = Packing::Alone);
     // Fills the world sprites each frame (the particles); returns how many it drew.
     using SpriteSource = std::function<int(SpriteBatch& batch, const CameraView& camera)>;
     void SetWorldSprites(SpriteSource source) { particleHook_ = std::move(source); }
@@ -108,11 +112,15 @@ private:
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
     unsigned Texture(const std::string& name);
     void DrawSky(const Mat4& viewProj);
+    // The pixels (x, y, width, height) the sun's glow may show in; false when none.
+    bool SunGlowRect(const Mat4& viewProj, Vec3 sunDirection, int rect[4]) const;
     // The opaque meshes, or the see-through ones (blended, no depth writes).
     void DrawMeshes(const Mat4& viewProj, bool translucent);
     // From vertex `fromVertex` of the batch on.
     void DrawSprites(const SpriteBatch& batch, const Mat4& viewProj, bool depthTest, int fromVertex = 0);
     unsigned UploadTexture(const std::string& name, const TextureImage& image);
+    // Forgets the texture of that name (the next use makes it again).
+    void DropTexture(const std::string& name);
     void PurgeDeadMeshes();
     void DrawMapView(const MapView& m);
     void DrawMarkers(const std::vector<MapView::Marker>& markers, float x, float y, float w, float h, float aspectX);
@@ -123,7 +131,7 @@ private:
     unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
     int fboWidth_ = 0, fboHeight_ = 0;
     unsigned emptyVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
-    Program sky_, sprite_;
+    Program sky_, sunGlow_, sprite_;
     // By the count of point lights reaching what they draw (UseLit).
     std::array<Program, SceneView::kMaxPointLights + 1> meshPrograms_, terrainPrograms_;
     unsigned pass_ = 0;  // counts the passes that draw lit meshes or ground
@@ -133,6 +141,7 @@ private:
     };
     std::unique_ptr<TerrainGpu, TerrainGpuDeleter> terrainGpu_;
     std::vector<uint8_t> bakeTexels_;
+    std::vector<uint16_t> packed_;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<std::string, unsigned> textures_;
     SceneView view_;
@@ -143,6 +152,11 @@ private:
     bool purgeNext_ = false;
     float fogDensity_ = 0;
     std::unique_ptr<SpriteBatch> markerSprites_;
+    // The interface's sprites and the font in one texture; what DrawSprites sends.
+    std::unique_ptr<SpriteAtlas> spriteAtlas_;
+    unsigned long atlasUploaded_ = 0;
+    std::vector<SpriteVertex> placedVertices_;
+    std::vector<SpriteBatch::Run> placedRuns_;
     int purgeCountdown_ = 0;
     SpriteSource particleHook_;
     ScreenSource screenHook_;

@@ -126,6 +126,17 @@ void BuildChunkVertices(const TerrainData& d, int cells, int ci, int cj, float l
         }
 }
 
+// 16 bits a texel, rounded to the nearest: the ground's colours lose under 1/60 of their range,
+// and its images take half the memory.
+void PackRgb565(const std::vector<uint8_t>& rgba, std::vector<uint16_t>& out) {
+    out.resize(rgba.size() / 4);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const uint8_t* p = &rgba[i * 4];
+        const unsigned r = (p[0] * 31u + 127u) / 255u, g = (p[1] * 63u + 127u) / 255u, b = (p[2] * 31u + 127u) / 255u;
+        out[i] = static_cast<uint16_t>(r << 11 | g << 5 | b);
+    }
+}
+
 // The shared vertex buffer with room for every chunk, and its layout.
 void MakeSharedVertices(unsigned vao, unsigned vbo, size_t chunkCount) {
     gl::BindVertexArray(vao);
@@ -160,8 +171,8 @@ std::vector<unsigned> MakeColourArrays(size_t count, int levels, int layersPerAr
         gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, levels - 1);
         for (int level = 0; level < levels; ++level)
-            gl::TexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, kBakeTexels >> level, kBakeTexels >> level, layers, 0,
-                           GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            gl::TexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGB565, kBakeTexels >> level, kBakeTexels >> level, layers, 0,
+                           GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
     }
     return arrays;
 }
@@ -348,8 +359,9 @@ void GLRenderer::BakeChunk(int ci, int cj, RectInt rect) {
         const int y1 = std::min(size, (rect.y + rect.height + (1 << level) - 1) >> level);
         const RectInt r{x0, y0, x1 - x0, y1 - y0};
         g.bakes[level]->Bake(*d, ci, cj, r, bakeTexels_);
-        gl::TexSubImage3D(GL_TEXTURE_2D_ARRAY, level, r.x, r.y, layer, r.width, r.height, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                          bakeTexels_.data());
+        PackRgb565(bakeTexels_, packed_);
+        gl::TexSubImage3D(GL_TEXTURE_2D_ARRAY, level, r.x, r.y, layer, r.width, r.height, 1, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                          packed_.data());
         if (level == 0) stats_.terrainTexelsBaked += static_cast<long>(r.width) * r.height;
     }
 }

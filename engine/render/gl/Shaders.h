@@ -109,33 +109,46 @@ void main() {
 
 // A full-screen triangle on the far plane, drawn after the opaque scene: only the pixels nothing
 // covers are shaded. Its colour follows the direction of the view ray. The far point of the ray
-// is found at the corners: before the divide it is linear across the screen, so interpolating it
-// is exact and spares a matrix product a pixel.
+// is found at the corners: before the divide it is linear across the screen, and so is the ray
+// scaled by its w (which is positive), so interpolating gives it exactly and a pixel needs no
+// matrix product and no divide.
 inline constexpr const char* kSkyVertex = R"(
 uniform mat4 uInverseViewProj;
-out vec4 vFar;
+uniform vec3 uCameraPosition;
+out vec3 vRay;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vFar = uInverseViewProj * vec4(p, 1.0, 1.0);
+    vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
+    vRay = far.xyz - uCameraPosition * far.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
+// Light blue at the horizon to blue overhead; below the horizon (seen through gaps in the ground)
+// a little darker. The sun's glow is added by kSunGlowFragment, only around the sun.
 inline constexpr const char* kSkyFragment = R"(
-in vec4 vFar;
-uniform vec3 uCameraPosition;
+in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
+layout(location = 0) out vec4 oColor;
+void main() {
+    float up = vRay.y * inversesqrt(dot(vRay, vRay));
+    vec3 c = up < 0.0 ? uHorizon * 0.96 : mix(uHorizon, uZenith, sqrt(min(up * 2.5, 1.0)));
+    oColor = vec4(c, 1.0);
+}
+)";
+
+// The sun's glow, added over the sky (blended one to one) within the rectangle around the sun
+// where it shows: beyond kSunGlowDegrees from the sun it is under half a level of 255.
+inline constexpr const char* kSunGlowFragment = R"(
+in vec3 vRay;
 uniform vec3 uSunDirection;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec3 dir = normalize(vFar.xyz / vFar.w - uCameraPosition);
-    float t = clamp(dir.y * 2.5, 0.0, 1.0);
-    vec3 c = mix(uHorizon, uZenith, sqrt(t));
+    vec3 dir = normalize(vRay);
     float sun = max(dot(dir, -uSunDirection), 0.0);
-    c += vec3(1.0, 0.9, 0.7) * pow(sun, 300.0) * 0.8;
-    if (dir.y < 0.0) c = uHorizon * 0.96;
-    oColor = vec4(c, 1.0);
+    float glow = dir.y < 0.0 ? 0.0 : pow(sun, 300.0) * 0.8;
+    oColor = vec4(vec3(1.0, 0.9, 0.7) * glow, 0.0);
 }
 )";
 

@@ -19,6 +19,16 @@ int SourceIndex(int i, int size, bool repeat) {
 
 bool Inside(float v) { return v >= 0.0f && v <= 1.0f; }
 
+// All six corners of the quad within one of the rectangles.
+bool Hidden(const SpriteVertex* quad, const std::vector<Rect>& hidden) {
+    for (const Rect& r : hidden) {
+        bool inside = true;
+        for (int k = 0; k < 6 && inside; ++k) inside = r.Contains({quad[k].x, quad[k].y});
+        if (inside) return true;
+    }
+    return false;
+}
+
 struct Level {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
@@ -151,7 +161,7 @@ TextureImage SpriteAtlas::Compose() const {
 }
 
 void SpriteAtlas::Place(const SpriteBatch& batch, int fromVertex, std::vector<SpriteVertex>& vertices,
-                        std::vector<SpriteBatch::Run>& runs) const {
+                        std::vector<SpriteBatch::Run>& runs, const std::vector<Rect>& hidden) const {
     vertices.clear();
     runs.clear();
     const std::vector<SpriteVertex>& in = batch.Vertices();
@@ -161,6 +171,7 @@ void SpriteAtlas::Place(const SpriteBatch& batch, int fromVertex, std::vector<Sp
         const Entry* e = Find(run.texture);
         const int end = run.firstVertex + run.vertexCount;
         for (int q = std::max(run.firstVertex, fromVertex); q + 6 <= end; q += 6) {
+            if (Hidden(&in[q], hidden)) continue;
             bool inAtlas = e != nullptr;
             for (int k = 0; k < 6 && inAtlas; ++k) inAtlas = Inside(in[q + k].u) && Inside(in[q + k].v);
             const std::string& texture = inAtlas ? kName : run.texture;

@@ -12,6 +12,7 @@
 
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/Textures.h"
+#include "engine/ui/RectTransform.h"
 
 namespace pg {
 
@@ -45,9 +46,10 @@ public:
 
     // The batch's quads from `fromVertex` on, in its order, with the texture coordinates of those
     // whose texture is in the atlas moved into it, in runs of one texture each. A quad that
-    // samples outside its texture's 0..1 (it tiles) keeps its own texture.
+    // samples outside its texture's 0..1 (it tiles) keeps its own texture. Quads wholly inside
+    // one of `hidden` (what is drawn opaque over them later: a mini-map) are left out.
     void Place(const SpriteBatch& batch, int fromVertex, std::vector<SpriteVertex>& vertices,
-               std::vector<SpriteBatch::Run>& runs) const;
+               std::vector<SpriteBatch::Run>& runs, const std::vector<Rect>& hidden = {}) const;
 
 private:
     struct Item {

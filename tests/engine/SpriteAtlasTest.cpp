@@ -204,5 +204,27 @@ TEST(SpriteAtlas, ABatchGoesIntoTheAtlasInItsOwnOrderAndOnlyWhereItFits) {
     }
 }
 
+// A mini-map over a quad hides it only where the quad lies wholly inside; the rest keep their order.
+TEST(SpriteAtlas, QuadsWhollyUnderAMiniMapAreLeftOut) {
+    SpriteAtlas atlas;
+    ASSERT_TRUE(atlas.Set("white", Solid(4, 4, {255, 255, 255, 255})));
+    SpriteBatch batch;
+    const Color c{1, 1, 1, 1};
+    batch.Rect("white", 10, 10, 100, 100, c);      // the map's own frame, exactly under it
+    batch.Rect("particle", 20, 20, 10, 10, c);     // inside too, of another texture
+    batch.Rect("white", 105, 50, 10, 10, c);       // reaching out past its right edge
+    batch.Rect("white", 200, 200, 10, 10, c);      // elsewhere
+    std::vector<SpriteVertex> vertices;
+    std::vector<SpriteBatch::Run> runs;
+    atlas.Place(batch, 0, vertices, runs, {Rect{10, 10, 100, 100}});
+    ASSERT_EQ(runs.size(), 1u) << "what is left shares one run";
+    EXPECT_EQ(runs[0].texture, SpriteAtlas::kTexture);
+    ASSERT_EQ(vertices.size(), 12u);
+    EXPECT_EQ(vertices[0].x, 105);
+    EXPECT_EQ(vertices[6].x, 200);
+    atlas.Place(batch, 0, vertices, runs);
+    EXPECT_EQ(vertices.size(), 24u) << "with nothing over them all are drawn";
+}
+
 }  // namespace
 }  // namespace pg

@@ -540,7 +540,8 @@ void GLRenderer::DrawMeshes(const Mat4& viewProj, bool translucent) {
     gl::Disable(GL_BLEND);
 }
 
-void GLRenderer::DrawSprites(const SpriteBatch& batch, const Mat4& viewProj, bool depthTest, int fromVertex) {
+void GLRenderer::DrawSprites(const SpriteBatch& batch, const Mat4& viewProj, bool depthTest, int fromVertex,
+                             const std::vector<Rect>& hidden) {
     if (batch.Empty()) return;
     if (depthTest)
         gl::Enable(GL_DEPTH_TEST);
@@ -557,7 +558,7 @@ void GLRenderer::DrawSprites(const SpriteBatch& batch, const Mat4& viewProj, boo
         UploadTexture(SpriteAtlas::kTexture, spriteAtlas_->Compose());
         atlasUploaded_ = spriteAtlas_->Version();
     }
-    spriteAtlas_->Place(batch, fromVertex, placedVertices_, placedRuns_);
+    spriteAtlas_->Place(batch, fromVertex, placedVertices_, placedRuns_, hidden);
     gl::BindVertexArray(spriteVao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
     const auto& v = placedVertices_;
@@ -621,9 +622,16 @@ void GLRenderer::Draw() {
     if (!cover) DrawScene(viewProj);
 
     const Mat4 screen = Mat4::Ortho(static_cast<float>(width_), static_cast<float>(height_));
+    // A mini-map is drawn opaque over its whole rectangle: what comes before it there (the
+    // map's own frame) needs no drawing.
+    std::vector<std::vector<Rect>> hidden(screenFrame_->Count());
+    for (size_t i = screenFrame_->Count(); i-- > 0;) {
+        if (i + 1 < hidden.size()) hidden[i] = hidden[i + 1];
+        if (const auto& map = screenFrame_->At(i).map) hidden[i].push_back(MapPixels(*map));
+    }
     for (size_t i = cover ? cover->layer : 0; i < screenFrame_->Count(); ++i) {
         const ScreenFrame::Layer& layer = screenFrame_->At(i);
-        DrawSprites(layer.sprites, screen, false, cover && i == cover->layer ? cover->firstVertex : 0);
+        DrawSprites(layer.sprites, screen, false, cover && i == cover->layer ? cover->firstVertex : 0, hidden[i]);
         if (layer.map) DrawMapView(*layer.map);
     }
 
@@ -649,12 +657,19 @@ void GLRenderer::DrawMarkers(const std::vector<MapView::Marker>& markers, float 
     DrawSprites(*markerSprites_, Mat4::Ortho(static_cast<float>(width_), static_cast<float>(height_)), false);
 }
 
+Rect GLRenderer::MapPixels(const MapView& m) {
+    return {static_cast<float>(static_cast<int>(m.x)), static_cast<float>(static_cast<int>(m.y)),
+            static_cast<float>(static_cast<int>(m.width)), static_cast<float>(static_cast<int>(m.height))};
+}
+
 // A mini-map: the scene from straight above, drawn into its interface rectangle, markers on top.
 void GLRenderer::DrawMapView(const MapView& m) {
     const CameraView main = view_.camera;
     const float fog = fogDensity_;
     fogDensity_ = 0;
-    int x = static_cast<int>(m.x), y = static_cast<int>(m.y), w = static_cast<int>(m.width), h = static_cast<int>(m.height);
+    const Rect pixels = MapPixels(m);
+    const int x = static_cast<int>(pixels.x), y = static_cast<int>(pixels.y), w = static_cast<int>(pixels.width),
+              h = static_cast<int>(pixels.height);
     gl::Viewport(x, y, w, h);
     gl::Enable(GL_SCISSOR_TEST);
     gl::Scissor(x, y, w, h);

@@ -116,13 +116,16 @@ private:
     bool SunGlowRect(const Mat4& viewProj, Vec3 sunDirection, int rect[4]) const;
     // The opaque meshes, or the see-through ones (blended, no depth writes).
     void DrawMeshes(const Mat4& viewProj, bool translucent);
-    // From vertex `fromVertex` of the batch on.
-    void DrawSprites(const SpriteBatch& batch, const Mat4& viewProj, bool depthTest, int fromVertex = 0);
+    // From vertex `fromVertex` of the batch on; quads wholly inside one of `hidden` are left out.
+    void DrawSprites(const SpriteBatch& batch, const Mat4& viewProj, bool depthTest, int fromVertex = 0,
+                     const std::vector<Rect>& hidden = {});
     unsigned UploadTexture(const std::string& name, const TextureImage& image);
     // Forgets the texture of that name (the next use makes it again).
     void DropTexture(const std::string& name);
     void PurgeDeadMeshes();
     void DrawMapView(const MapView& m);
+    // The pixels a mini-map covers (it is cleared and drawn opaque there).
+    static Rect MapPixels(const MapView& m);
     void DrawMarkers(const std::vector<MapView::Marker>& markers, float x, float y, float w, float h, float aspectX);
 
     bool gles_;

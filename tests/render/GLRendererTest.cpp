@@ -84,7 +84,8 @@ TEST_F(GLRendererFixture, ABoxInFrontIsDrawnInItsColourOverTheSky) {
     EXPECT_GT(gone[2], gone[0]) << "an inactive object is not drawn";
 }
 
-// The same shaders compile for OpenGL ES 3, the phones' GL.
+// The same shaders compile for OpenGL ES 3, the phones' GL, and the ground's image array and
+// 16-bit colours upload there too.
 TEST_F(GLRendererFixture, TheShadersRunOnOpenGlEsToo) {
     Open(
         [](Scene& s) {
@@ -92,14 +93,22 @@ TEST_F(GLRendererFixture, TheShadersRunOnOpenGlEsToo) {
             SceneObject* box = s.Create("Box");
             box->transform.SetPosition({0, 0, 5});
             box->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), MakeMaterial("Red", {1, 0, 0}, "noise"));
+            SceneObject* ground = s.Create("Ground");
+            ground->transform.SetPosition({-32, -3, 0});
+            auto* t = ground->AddComponent<Terrain>();
+            t->data = std::make_shared<TerrainData>(65, Vec3{64, 1, 64}, 16, 1);
+            t->layerMaterials = {MakeMaterial("Grass", {0.2f, 0.8f, 0.2f})};
         },
         true);
     if (!desktop->GetWindow().IsGles()) GTEST_SKIP() << "this driver gives no OpenGL ES context";
     engine->RunFrames(2);
-    auto centre = Pixel(160, 90), corner = Pixel(5, 170);
+    auto centre = Pixel(160, 90), corner = Pixel(5, 170), below = Pixel(160, 5);
     EXPECT_GT(centre[0], 100);
     EXPECT_LT(centre[1], 40);
     EXPECT_GT(corner[2], corner[0]);
+    EXPECT_GT(below[1], below[0] + 40) << "the grass below the box";
+    EXPECT_GT(below[1], below[2] + 40);
+    EXPECT_GT(desktop->Renderer().Stats().terrainChunksDrawn, 0);
 }
 
 TEST_F(GLRendererFixture, TextureOffsetsScrollTheTextureAndGeometryChangesUploadAgain) {

@@ -3,6 +3,17 @@
 // puts the version line in front for the context it runs on.
 namespace pg::shaders {
 
+// The sun's and the sky's light on a surface facing `n`: found at the corners for what only they
+// light (kMeshVertex), a pixel at a time where point lights add to it (kLighting).
+#define PG_SUN_AND_SKY                                                                              \
+    "uniform vec3 uSunDirection;\n"                                                                 \
+    "uniform vec3 uSunColor;\n"                                                                     \
+    "uniform vec3 uAmbient;\n"                                                                      \
+    "// Sky light from above, a little bounce from the ground below.\n"                             \
+    "vec3 SunAndSky(vec3 n) {\n"                                                                    \
+    "    return uAmbient * (0.85 + 0.15 * n.y) + uSunColor * max(dot(n, -uSunDirection), 0.0);\n"  \
+    "}\n"
+
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -21,9 +32,7 @@ out vec3 vNormal;
 #else
 // Lit by the sun and the sky alone, the light is found at the corners: it follows the normal,
 // which changes slowly across a triangle, and it spares the pixels a normalize and the light.
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
+)" PG_SUN_AND_SKY R"(
 out vec3 vLight;
 #endif
 #ifdef PG_TERRAIN
@@ -43,9 +52,7 @@ void main() {
     vWorld = world.xyz;
     vNormal = normal;
 #else
-    vec3 n = normalize(normal);
-    // Sky light from above, a little bounce from the ground below.
-    vLight = uAmbient * (0.85 + 0.15 * n.y) + uSunColor * max(dot(n, -uSunDirection), 0.0);
+    vLight = SunAndSky(normalize(normal));
 #endif
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     gl_Position = uViewProj * world;
@@ -60,17 +67,14 @@ inline constexpr const char* kLighting = R"(
 uniform vec3 uFogColor;
 in float vFog;
 #if PG_POINT_LIGHTS > 0
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
+)" PG_SUN_AND_SKY R"(
 uniform vec4 uPointPosition[PG_POINT_LIGHTS];  // xyz and range
 uniform vec4 uPointColor[PG_POINT_LIGHTS];
 in vec3 vWorld;
 in vec3 vNormal;
 vec3 Shade(vec3 base) {
     vec3 n = normalize(vNormal);
-    // Sky light from above, a little bounce from the ground below.
-    vec3 light = uAmbient * (0.85 + 0.15 * n.y) + uSunColor * max(dot(n, -uSunDirection), 0.0);
+    vec3 light = SunAndSky(n);
     for (int i = 0; i < PG_POINT_LIGHTS; ++i) {
         vec3 d = uPointPosition[i].xyz - vWorld;
         float dist = length(d);
@@ -177,5 +181,7 @@ void main() {
     if (oColor.a < 0.004) discard;
 }
 )";
+
+#undef PG_SUN_AND_SKY
 
 }  // namespace pg::shaders

@@ -157,7 +157,7 @@ TEST_F(GLRendererFixture, ATerrainEditUploadsOnlyTheChunksItTouches) {
     });
     engine->RunFrames(1);
     const int all = desktop->Renderer().Stats().terrainChunksUploaded;
-    EXPECT_EQ(all, 64) << "128 drawn cells a side in chunks of 16";
+    EXPECT_EQ(all, 256) << "128 drawn cells a side in chunks of 8";
     auto before = Pixel(160, 90);
     EXPECT_GT(before[1], before[0]) << "grass seen from above";
     EXPECT_GT(desktop->Renderer().Stats().terrainTexelsBaked, 0) << "the ground in view gets its colour";
@@ -183,7 +183,7 @@ TEST_F(GLRendererFixture, ATerrainEditUploadsOnlyTheChunksItTouches) {
     engine->RunFrames(1);
     const long baked = desktop->Renderer().Stats().terrainTexelsBaked;
     EXPECT_GT(baked, 0);
-    EXPECT_LT(baked, 128 * 128 / 4);
+    EXPECT_LT(baked, 64 * 64) << "fewer than one chunk's whole 64 x 64 image";
 }
 
 // Two grey boxes, a green point light before the left one only, a red one added later, and a
@@ -305,7 +305,7 @@ TEST_F(GLRendererFixture, FarGroundIsDrawnCoarserWithNoCracksWhereTheLevelsMeet)
     const RenderStats& stats = desktop->Renderer().Stats();
     EXPECT_GT(stats.terrainChunksCoarse, 0) << "the far chunks are coarser";
     EXPECT_LT(stats.terrainChunksCoarse, stats.terrainChunksDrawn) << "the near ones are not";
-    EXPECT_LT(stats.terrainChunksDrawn, 64) << "the chunks behind the camera are left out";
+    EXPECT_LT(stats.terrainChunksDrawn, 256) << "the chunks behind the camera are left out";
     EXPECT_EQ(stats.terrainDraws, 1) << "the chunks in view share their buffers and draw together";
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(desktop->Renderer().ReadFrame(rgba));

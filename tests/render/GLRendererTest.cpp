@@ -391,6 +391,50 @@ TEST_F(GLRendererFixture, TheInterfaceDrawsInOneRunFromTheAtlasAndLooksAsFromEac
     EXPECT_LT(differing, 200);
 }
 
+// A white picture goes up as its alpha alone; a coloured one registered later under the same
+// name reuses that texture and must show its colours, not white.
+TEST_F(GLRendererFixture, APictureReplacingAWhiteOneUnderTheSameNameShowsItsColours) {
+    Open([&](Scene& s) {
+        AddCamera(s);
+        SceneObject* canvas = CreateCanvas(s, "Canvas");
+        canvas->GetComponent<Canvas>()->referenceResolution = {320, 180};
+        SceneObject* icon = CreateUiObject(s, canvas, "Icon", {0, 0}, {0, 0}, {0, 0}, {320, 180});
+        icon->AddComponent<Image>(Color{1, 1, 1, 1}, "swatch");
+    });
+    auto picture = [](std::array<uint8_t, 4> c) {
+        TextureImage img;
+        img.width = img.height = 16;
+        for (int i = 0; i < 16 * 16; ++i) img.rgba.insert(img.rgba.end(), c.begin(), c.end());
+        return img;
+    };
+    struct Case {
+        const char* what;
+        std::array<uint8_t, 4> colour;
+        std::array<int, 3> want;
+    };
+    const Case cases[] = {
+        {"white, half covering", {255, 255, 255, 128}, {-1, -1, -1}},
+        {"red over it", {255, 0, 0, 255}, {255, 0, 0}},
+        {"white and opaque again", {255, 255, 255, 255}, {255, 255, 255}},
+        {"green over that", {0, 200, 0, 255}, {0, 200, 0}},
+    };
+    std::array<int, 3> half{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        desktop->Renderer().RegisterTexture("sprite:swatch", picture(c.colour));
+        engine->RunFrames(1);
+        const std::array<int, 3> got = Pixel(160, 90);
+        if (c.want[0] < 0) {
+            half = got;
+            continue;
+        }
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], c.want[i], 1) << i;
+    }
+    // Half-covering white over the cleared frame: lighter than nothing, darker than white.
+    EXPECT_GT(half[0], 100);
+    EXPECT_LT(half[0], 250);
+}
+
 TEST_F(GLRendererFixture, ScreenshotsAreOpaquePngsOfTheFrame) {
     Open([](Scene& s) { AddCamera(s); });
     std::string error;

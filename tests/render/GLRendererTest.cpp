@@ -8,6 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/minimap/MiniMap.h"
 #include "engine/platform/Desktop.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -483,6 +484,72 @@ TEST_F(GLRendererFixture, AnOpenMeshShowsItsInsideThroughItsOpening) {
     EXPECT_GT(inside[0], inside[2] + 20) << "the left box's far wall, red";
     EXPECT_GT(outside[0], outside[2] + 20) << "the right box's near side, red";
     EXPECT_GT(sky[2], sky[0]);
+}
+
+// A mini-map keeps its picture in a frame of its own and draws it again every second frame, so
+// the scene under it shows at most one frame late; its markers move every frame, and a new size
+// is drawn at once.
+TEST_F(GLRendererFixture, AMiniMapShowsTheSceneFromAboveAtMostAFrameLateAndItsMarkersAtOnce) {
+    SceneObject *box = nullptr, *marker = nullptr, *display = nullptr;
+    Open([&](Scene& s) {
+        AddCamera(s);
+        // Beside the main camera, out of its view, under the map's.
+        SceneObject* target = s.Create("Target");
+        target->transform.SetPosition({100, 0, 0});
+        box = s.Create("Box");
+        box->transform.SetPosition({100, 0, 0});
+        box->AddComponent<MeshRenderer>(Mesh::Box({4, 4, 4}), MakeMaterial("Red", {1, 0, 0}));
+        marker = s.Create("Marker");
+        marker->transform.SetPosition({105, 0, 5});
+        marker->AddComponent<MiniMapMarker>()->color = {0, 1, 0, 1};
+        SceneObject* canvas = CreateCanvas(s, "Canvas");
+        display = CreateUiObject(s, canvas, "Map", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400});
+        auto* map = s.Create("MiniMap")->AddComponent<MiniMap>();
+        map->viewRadius = 10;
+        map->display = display;
+        map->SetFollowTarget(target);
+    });
+    const GLRenderer& r = desktop->Renderer();
+    // The pixel at map units (u, v), which run -1..1 across the map's rectangle.
+    auto at = [&](float u, float v) {
+        const Rect m = RectOf(display)->ScreenRect();
+        return Pixel(static_cast<int>(m.x + (u * 0.5f + 0.5f) * m.width), static_cast<int>(m.y + (v * 0.5f + 0.5f) * m.height));
+    };
+    auto red = [](std::array<int, 3> p) { return p[0] > 100 && p[1] < 60 && p[2] < 60; };
+    auto green = [](std::array<int, 3> p) { return p[1] > 150 && p[0] < 80 && p[2] < 80; };
+    engine->RunFrames(2);
+    ASSERT_GT(RectOf(display)->ScreenRect().width, 60);
+    EXPECT_TRUE(red(at(0, 0))) << "the box from above, at the map's centre";
+    EXPECT_FALSE(red(at(-0.9f, -0.9f))) << "the ground around it";
+    EXPECT_TRUE(green(at(0.5f, 0.5f))) << "the marker at (0.5, 0.5)";
+
+    int drawn = 0;
+    for (int f = 0; f < 6; ++f) {
+        engine->RunFrames(1);
+        EXPECT_LE(r.Stats().mapImagesDrawn, 1);
+        drawn += r.Stats().mapImagesDrawn;
+    }
+    EXPECT_EQ(drawn, 3) << "every second frame";
+
+    box->transform.SetPosition({130, 0, 0});
+    marker->transform.SetPosition({95, 0, -5});
+    engine->RunFrames(1);
+    EXPECT_TRUE(green(at(-0.5f, -0.5f))) << "the marker moved on the frame it moved";
+    EXPECT_FALSE(green(at(0.5f, 0.5f)));
+    engine->RunFrames(1);
+    EXPECT_FALSE(red(at(0, 0))) << "the box left the map a frame later at most";
+
+    // A new size draws the picture again on the frame it changes, due or not.
+    for (int f = 0; f < 2 && r.Stats().mapImagesDrawn == 0; ++f) engine->RunFrames(1);
+    ASSERT_EQ(r.Stats().mapImagesDrawn, 1);
+    const Rect before = RectOf(display)->ScreenRect();
+    box->transform.SetPosition({100, 0, 0});
+    RectOf(display)->SetSizeDelta({240, 240});
+    engine->RunFrames(1);
+    EXPECT_EQ(r.Stats().mapImagesDrawn, 1);
+    EXPECT_TRUE(red(at(0, 0)));
+    const auto outside = Pixel(static_cast<int>(before.x) + 2, static_cast<int>(before.y) + 2);
+    EXPECT_GT(outside[2], 150) << "smaller now: the sky beside it, not the old picture's ground";
 }
 
 TEST_F(GLRendererFixture, ScreenshotsAreOpaquePngsOfTheFrame) {

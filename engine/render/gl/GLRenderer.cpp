@@ -144,6 +144,11 @@ GLRenderer::~GLRenderer() {
     if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
     if (spriteVao_) gl::DeleteVertexArrays(1, &spriteVao_);
     if (spriteVbo_) gl::DeleteBuffers(1, &spriteVbo_);
+    for (MapImage& image : mapImages_) {
+        gl::DeleteFramebuffers(1, &image.fbo);
+        gl::DeleteTextures(1, &image.colour);
+        gl::DeleteRenderbuffers(1, &image.depth);
+    }
 }
 
 bool GLRenderer::Compile(Program& p, const char* vsBody, const char* fsBody, std::string& error, const char* fsPrefix,
@@ -380,6 +385,7 @@ void GLRenderer::PurgeDeadMeshes() {
 void GLRenderer::SceneUnloading(Scene&) {
     // Meshes die with their scene a moment later; the next frame's purge frees their buffers.
     purgeNext_ = true;
+    for (MapImage& image : mapImages_) image.valid = false;
 }
 
 void GLRenderer::DrawSky(const Mat4& viewProj) {
@@ -628,18 +634,20 @@ void GLRenderer::Draw() {
     const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     const Mat4 viewProj = view_.camera.Projection(aspect) * view_.camera.ViewMatrix();
 
+    // The interface is made first: an opaque panel over the whole screen (the loading screen)
+    // hides the scene and everything of the interface before it, which then are not drawn.
+    screenFrame_->Clear();
+    if (screenHook_) screenHook_(*screenFrame_, width_, height_);
+    const auto cover = screenFrame_->LastCover(static_cast<float>(width_), static_cast<float>(height_));
+    // Before the frame's own drawing, so the frame is not interrupted to draw them.
+    RefreshMapImages(cover ? cover->layer : 0);
+
     gl::BindFramebuffer(GL_FRAMEBUFFER, fbo_);
     gl::Viewport(0, 0, width_, height_);
     gl::ClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1);
     if (view_.camera.orthographic) gl::ClearColor(kMapGround.r, kMapGround.g, kMapGround.b, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     fogDensity_ = view_.camera.orthographic ? 0.0f : kFogDensity;
-
-    // The interface is made first: an opaque panel over the whole screen (the loading screen)
-    // hides the scene and everything of the interface before it, which then are not drawn.
-    screenFrame_->Clear();
-    if (screenHook_) screenHook_(*screenFrame_, width_, height_);
-    const auto cover = screenFrame_->LastCover(static_cast<float>(width_), static_cast<float>(height_));
     worldSprites_->Clear();
     // Particles move on under a cover too.
     if (particleHook_) stats_.particles = particleHook_(*worldSprites_, view_.camera);
@@ -653,10 +661,11 @@ void GLRenderer::Draw() {
         if (i + 1 < hidden.size()) hidden[i] = hidden[i + 1];
         if (const auto& map = screenFrame_->At(i).map) hidden[i].push_back(MapPixels(*map));
     }
+    size_t maps = 0;
     for (size_t i = cover ? cover->layer : 0; i < screenFrame_->Count(); ++i) {
         const ScreenFrame::Layer& layer = screenFrame_->At(i);
         DrawSprites(layer.sprites, screen, false, cover && i == cover->layer ? cover->firstVertex : 0, hidden[i]);
-        if (layer.map) DrawMapView(*layer.map);
+        if (layer.map && maps < mapImages_.size()) ShowMapImage(mapImages_[maps++], *layer.map, screen);
     }
 
     // Freed meshes (a destroyed object's, a scene's) give their buffers back now and then.
@@ -686,17 +695,63 @@ Rect GLRenderer::MapPixels(const MapView& m) {
             static_cast<float>(static_cast<int>(m.width)), static_cast<float>(static_cast<int>(m.height))};
 }
 
-// A mini-map: the scene from straight above, drawn into its interface rectangle, markers on top.
-void GLRenderer::DrawMapView(const MapView& m) {
+void GLRenderer::RefreshMapImages(size_t first) {
+    size_t n = 0;
+    for (size_t i = first; i < screenFrame_->Count(); ++i) {
+        const auto& map = screenFrame_->At(i).map;
+        if (!map) continue;
+        if (n == mapImages_.size()) mapImages_.emplace_back();
+        MapImage& image = mapImages_[n++];
+        const Rect pixels = MapPixels(*map);
+        if (!EnsureMapImage(image, static_cast<int>(pixels.width), static_cast<int>(pixels.height))) continue;
+        if (image.valid && framesDrawn_ - image.drawnAt < kMapRedrawFrames) continue;
+        RenderMapImage(image, *map);
+        stats_.mapImagesDrawn++;
+        image.drawnAt = framesDrawn_;
+        image.valid = true;
+    }
+}
+
+bool GLRenderer::EnsureMapImage(MapImage& image, int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    if (image.fbo && image.width == width && image.height == height) return true;
+    if (!image.fbo) {
+        gl::GenFramebuffers(1, &image.fbo);
+        gl::GenTextures(1, &image.colour);
+        gl::GenRenderbuffers(1, &image.depth);
+    }
+    gl::BindTexture(GL_TEXTURE_2D, image.colour);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Shown pixel for texel at its own size.
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, image.depth);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, image.fbo);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, image.colour, 0);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, image.depth);
+    const unsigned status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
+    image.width = image.height = 0;
+    image.valid = false;
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("renderer: the mini-map's frame is incomplete (status " + std::to_string(status) + ")");
+        return false;
+    }
+    image.width = width;
+    image.height = height;
+    return true;
+}
+
+// The scene from straight above, into the map's own frame.
+void GLRenderer::RenderMapImage(MapImage& image, const MapView& m) {
     const CameraView main = view_.camera;
     const float fog = fogDensity_;
     fogDensity_ = 0;
-    const Rect pixels = MapPixels(m);
-    const int x = static_cast<int>(pixels.x), y = static_cast<int>(pixels.y), w = static_cast<int>(pixels.width),
-              h = static_cast<int>(pixels.height);
-    gl::Viewport(x, y, w, h);
-    gl::Enable(GL_SCISSOR_TEST);
-    gl::Scissor(x, y, w, h);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, image.fbo);
+    gl::Viewport(0, 0, image.width, image.height);
     gl::ClearColor(kMapGround.r, kMapGround.g, kMapGround.b, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     view_.camera = m.camera;
@@ -705,11 +760,30 @@ void GLRenderer::DrawMapView(const MapView& m) {
     DrawMeshes(vp, false);
     DrawTerrain(vp, m.height);
     DrawMeshes(vp, true);
-    gl::Disable(GL_SCISSOR_TEST);
-    DrawMarkers(m.markers, m.x, m.y, m.width, m.height, 1.0f);
     view_.camera = main;
     fogDensity_ = fog;
-    gl::Viewport(0, 0, width_, height_);
+}
+
+void GLRenderer::ShowMapImage(const MapImage& image, const MapView& m, const Mat4& screen) {
+    if (!image.valid) return;
+    const Rect r = MapPixels(m);
+    const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+    const SpriteVertex quad[6] = {{x0, y0, 0, 0, 0, 1, 1, 1, 1}, {x1, y0, 0, 1, 0, 1, 1, 1, 1}, {x1, y1, 0, 1, 1, 1, 1, 1, 1},
+                                  {x0, y0, 0, 0, 0, 1, 1, 1, 1}, {x1, y1, 0, 1, 1, 1, 1, 1, 1}, {x0, y1, 0, 0, 1, 1, 1, 1, 1}};
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
+    gl::UseProgram(sprite_.id);
+    gl::UniformMatrix4fv(sprite_.U("uViewProj"), 1, GL_FALSE, screen.m);
+    gl::Uniform1i(sprite_.U("uTexture"), 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, image.colour);
+    gl::BindVertexArray(spriteVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
+    gl::DrawArrays(GL_TRIANGLES, 0, 6);
+    gl::BindVertexArray(0);
+    stats_.drawCalls++;
+    DrawMarkers(m.markers, m.x, m.y, m.width, m.height, 1.0f);
 }
 
 void GLRenderer::Present(int windowWidth, int windowHeight) {

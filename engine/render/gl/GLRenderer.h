@@ -29,6 +29,7 @@ struct RenderStats {
     int terrainChunksDrawn = 0;     // this frame, those in view
     int terrainChunksCoarse = 0;    // of those, drawn with fewer triangles than the full grid
     int terrainDraws = 0;           // this frame, the draw calls they took
+    int mapImagesDrawn = 0;         // this frame, mini-map pictures drawn again
 };
 
 class SpriteAtlas;
@@ -123,7 +124,23 @@ private:
     // Forgets the texture of that name (the next use makes it again).
     void DropTexture(const std::string& name);
     void PurgeDeadMeshes();
-    void DrawMapView(const MapView& m);
+    // A mini-map's picture is kept in a frame of its own and drawn again every second frame: on
+    // the software renderer its meshes and ground cost the main thread nearly as much as the
+    // main view's, and a small map a frame behind at most does not show. Markers go on top of it
+    // every frame.
+    struct MapImage {
+        unsigned fbo = 0, colour = 0, depth = 0;
+        int width = 0, height = 0;
+        long drawnAt = 0;     // the frame it was last drawn in
+        bool valid = false;  // drawn since it was made or the scene changed
+    };
+    static constexpr long kMapRedrawFrames = 2;
+    // Draws again the images of the maps from interface layer `first` on that are due.
+    void RefreshMapImages(size_t first);
+    bool EnsureMapImage(MapImage& image, int width, int height);
+    void RenderMapImage(MapImage& image, const MapView& m);
+    // Into the frame at the map's rectangle, markers on top.
+    void ShowMapImage(const MapImage& image, const MapView& m, const Mat4& screen);
     // The pixels a mini-map covers (it is cleared and drawn opaque there).
     static Rect MapPixels(const MapView& m);
     void DrawMarkers(const std::vector<MapView::Marker>& markers, float x, float y, float w, float h, float aspectX);
@@ -155,6 +172,7 @@ private:
     bool purgeNext_ = false;
     float fogDensity_ = 0;
     std::unique_ptr<SpriteBatch> markerSprites_;
+    std::vector<MapImage> mapImages_;  // in the order of the frame's maps
     // The interface's sprites and the font in one texture; what DrawSprites sends.
     std::unique_ptr<SpriteAtlas> spriteAtlas_;
     unsigned long atlasUploaded_ = 0;

@@ -29,14 +29,16 @@ struct CellHash {
 
 // One id per place: each corner takes the id of an earlier one within `tolerance`, looked for in
 // the neighbouring cells too, so two corners either side of a cell border still meet.
-std::vector<uint32_t> WeldPlaces(const std::vector<Vec3>& positions, float tolerance) {
+std::vector<uint32_t> WeldPlaces(const std::vector<Vec3>& positions, Vec3 origin, float tolerance) {
     std::unordered_map<Cell, std::vector<uint32_t>, CellHash> cells;
     std::vector<uint32_t> place(positions.size());
     std::vector<Vec3> first;
     const float tol2 = tolerance * tolerance;
-    auto cellOf = [tolerance](Vec3 p) {
-        return Cell{static_cast<int64_t>(std::floor(p.x / tolerance)), static_cast<int64_t>(std::floor(p.y / tolerance)),
-                    static_cast<int64_t>(std::floor(p.z / tolerance))};
+    // Counted from the mesh's corner, so the cells stay few whatever its place in the world.
+    auto cellOf = [origin, tolerance](Vec3 p) {
+        const Vec3 q = (p - origin) / tolerance;
+        return Cell{static_cast<int64_t>(std::floor(q.x)), static_cast<int64_t>(std::floor(q.y)),
+                    static_cast<int64_t>(std::floor(q.z))};
     };
     for (size_t i = 0; i < positions.size(); ++i) {
         const Vec3 p = positions[i];
@@ -109,10 +111,14 @@ bool EdgesPairUp(const std::vector<uint32_t>& place, const std::vector<uint32_t>
     return true;
 }
 
+struct Bounds {
+    Vec3 lo, hi;
+};
+
 // Every connected piece must enclose a positive volume as wound (its sign turned by `outside` for
 // a mesh wound inward): normals that point in throughout wind a closed surface the wrong way round.
-bool PiecesFaceOut(const std::vector<Vec3>& positions, const std::vector<uint32_t>& place, size_t places,
-                   const std::vector<uint32_t>& idx, const std::vector<char>& counted, double outside) {
+bool PiecesFaceOut(const std::vector<Vec3>& positions, const Bounds& bounds, const std::vector<uint32_t>& place,
+                   size_t places, const std::vector<uint32_t>& idx, const std::vector<char>& counted, double outside) {
     std::vector<uint32_t> parent(places);
     std::iota(parent.begin(), parent.end(), 0u);
     for (size_t t = 0; t < counted.size(); ++t) {
@@ -122,19 +128,14 @@ bool PiecesFaceOut(const std::vector<Vec3>& positions, const std::vector<uint32_
         parent[Root(parent, place[idx[t * 3 + 2]])] = a;
     }
     // Measured from the middle of the mesh, so far-off meshes keep their precision.
-    Vec3 lo = positions[0], hi = positions[0];
-    for (const Vec3& p : positions) {
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-    }
-    const Vec3 mid = (lo + hi) * 0.5f;
+    const Vec3 mid = (bounds.lo + bounds.hi) * 0.5f;
     std::unordered_map<uint32_t, double> volume;
     for (size_t t = 0; t < counted.size(); ++t) {
         if (!counted[t]) continue;
         const Vec3 a = positions[idx[t * 3]] - mid, b = positions[idx[t * 3 + 1]] - mid, c = positions[idx[t * 3 + 2]] - mid;
         volume[Root(parent, place[idx[t * 3]])] += outside * static_cast<double>(Dot(a, Cross(b, c)));
     }
-    const double size = static_cast<double>((hi - lo).Length());
+    const double size = static_cast<double>((bounds.hi - bounds.lo).Length());
     for (const auto& [piece, v] : volume)
         if (!(v > 1e-7 * size * size * size)) return false;
     return true;
@@ -158,12 +159,13 @@ MeshWinding WindOneWay(const std::vector<Vec3>& positions, const std::vector<Vec
 
     Vec3 lo = positions[0], hi = positions[0];
     for (const Vec3& p : positions) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return open;
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
     const float size = (hi - lo).Length();
     if (!std::isfinite(size) || size <= 0) return open;
-    const std::vector<uint32_t> place = WeldPlaces(positions, std::max(kWeldTolerance * size, 1e-7f));
+    const std::vector<uint32_t> place = WeldPlaces(positions, lo, std::max(kWeldTolerance * size, 1e-7f));
     const size_t places = *std::max_element(place.begin(), place.end()) + 1;
 
     // Each triangle's way round; those that disagree with most of the others turn, so the
@@ -187,7 +189,7 @@ MeshWinding WindOneWay(const std::vector<Vec3>& positions, const std::vector<Vec
     for (size_t t = 0; t < triangles; ++t)
         if (counted[t] && turns[t] == against) std::swap(wound.indices[t * 3 + 1], wound.indices[t * 3 + 2]);
     if (!EdgesPairUp(place, wound.indices, counted) ||
-        !PiecesFaceOut(positions, place, places, wound.indices, counted, wound.inward ? -1.0 : 1.0))
+        !PiecesFaceOut(positions, {lo, hi}, place, places, wound.indices, counted, wound.inward ? -1.0 : 1.0))
         return open;
     return wound;
 }

@@ -2,6 +2,7 @@
 // their lighting takes for the outside; everything else stays double-sided.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -207,6 +208,12 @@ TEST(MeshWindingTest, OpenOrAmbiguousMeshesStayDoubleSidedAsGiven) {
                  m->normals.push_back({0, -1, 0});
              }
              for (size_t i = 0; i < 6; ++i) m->indices.push_back(base + m->indices[i]);
+             return m;
+         }},
+        {"box with a corner nowhere",
+         [] {
+             auto m = Mesh::Box({1, 1, 1});
+             m->positions[7].y = std::nanf("");
              return m;
          }},
         {"empty", [] { return std::make_shared<Mesh>(); }},

@@ -109,4 +109,27 @@ struct Mat4 {
     }
 };
 
+// Inverse transpose of the upper 3x3, for normals under non-uniform scale.
+inline Mat4 NormalMatrix(const Mat4& m) {
+    float a = m.At(0, 0), b = m.At(0, 1), c = m.At(0, 2);
+    float d = m.At(1, 0), e = m.At(1, 1), f = m.At(1, 2);
+    float g = m.At(2, 0), h = m.At(2, 1), i = m.At(2, 2);
+    float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+    float det = a * A + b * B + c * C;
+    Mat4 r;
+    if (std::fabs(det) < 1e-12f) return r;
+    float k = 1.0f / det;
+    // The inverse's transpose is the cofactor matrix over the determinant.
+    r.At(0, 0) = A * k;
+    r.At(0, 1) = B * k;
+    r.At(0, 2) = C * k;
+    r.At(1, 0) = -(b * i - c * h) * k;
+    r.At(1, 1) = (a * i - c * g) * k;
+    r.At(1, 2) = -(a * h - b * g) * k;
+    r.At(2, 0) = (b * f - c * e) * k;
+    r.At(2, 1) = -(a * f - c * d) * k;
+    r.At(2, 2) = (a * e - b * d) * k;
+    return r;
+}
+
 }  // namespace pg

@@ -221,6 +221,67 @@ TEST_F(GLRendererFixture, APointLightShowsOnlyOnWhatItReachesAndUnseenMeshesAreL
     EXPECT_EQ(still, right);
 }
 
+// Meshes that stand still merge into one draw and look as they did drawn one by one; one that
+// moves, changes colour or comes into a point light's reach is drawn on its own from that frame.
+TEST_F(GLRendererFixture, StillMeshesDrawInOneBatchAndLeaveItWhenTheyChange) {
+    SceneObject *left = nullptr, *lamp = nullptr;
+    std::shared_ptr<Material> rightLook;
+    Open([&](Scene& s) {
+        AddCamera(s);
+        left = s.Create("Left");
+        left->transform.SetPosition({-3, 0, 8});
+        left->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), MakeMaterial("Red", {0.8f, 0.1f, 0.1f}));
+        SceneObject* right = s.Create("Right");
+        right->transform.SetPosition({3, 0, 8});
+        right->transform.SetRotation(Quat::Euler(0, 30, 0));
+        rightLook = MakeMaterial("Blue", {0.1f, 0.2f, 0.8f});
+        right->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), rightLook);
+        lamp = s.Create("Lamp");
+        lamp->AddComponent<Light>(LightType::Point, Color{1, 0, 0, 1}, 2.0f, 3.0f);
+        lamp->transform.SetPosition({3, 0, 6.3f});
+        lamp->SetActive(false);
+    });
+    const GLRenderer& r = desktop->Renderer();
+    engine->RunFrames(2);
+    std::vector<uint8_t> oneByOne, batched;
+    ASSERT_TRUE(desktop->Renderer().ReadFrame(oneByOne));
+    EXPECT_EQ(r.Stats().stillMeshes, 0) << "not still long enough yet";
+    EXPECT_EQ(r.Stats().drawCalls, 3) << "two boxes and the sky";
+    engine->RunFrames(40);
+    ASSERT_TRUE(desktop->Renderer().ReadFrame(batched));
+    EXPECT_EQ(r.Stats().stillMeshes, 2);
+    EXPECT_EQ(r.Stats().drawCalls, 2) << "both boxes in one draw, and the sky";
+    int most = 0;
+    for (size_t k = 0; k < batched.size(); ++k) most = std::max(most, std::abs(batched[k] - oneByOne[k]));
+    EXPECT_LE(most, 1) << "the same picture";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        // (left box, right box, right box before)
+        std::function<bool(std::array<int, 3>, std::array<int, 3>, std::array<int, 3>)> shows;
+    };
+    const Case cases[] = {
+        {"the left box moves up", [&] { left->transform.SetPosition({-3, 3, 8}); },
+         [](auto l, auto, auto) { return l[2] > l[0]; }},  // sky where it stood
+        {"the right box turns green", [&] { rightLook->color = {0.1f, 0.8f, 0.1f}; },
+         [](auto, auto rt, auto) { return rt[1] > rt[0] + 60 && rt[1] > rt[2] + 60; }},
+        {"a red lamp comes on by the (now green) right box", [&] { lamp->SetActive(true); },
+         [](auto, auto rt, auto was) { return rt[0] > was[0] + 20 && std::abs(rt[1] - was[1]) <= 3; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->RunFrames(40);
+        ASSERT_EQ(r.Stats().stillMeshes, 2);
+        const auto was = Pixel(227, 90);
+        c.change();
+        engine->RunFrames(1);
+        EXPECT_EQ(r.Stats().stillMeshes, 1) << "the other stays in the batch";
+        EXPECT_EQ(r.Stats().stillBatchesBuilt, 1) << "merged again without the one that changed";
+        EXPECT_TRUE(c.shows(Pixel(93, 90), Pixel(227, 90), was));
+    }
+}
+
 // Rolling ground seen from above at a slant, the whole frame ground: near chunks are drawn in
 // full, farther ones coarser, and where they meet no gap lets the sky through; all of them in
 // one draw call.

@@ -44,28 +44,6 @@ constexpr Color kMapGround{0.16f, 0.22f, 0.14f};
 // Beyond this from the sun its glow (kSunGlowFragment) is under half a level of 255.
 constexpr float kSunGlowDegrees = 12.0f;
 
-// Inverse transpose of the upper 3x3, for normals under non-uniform scale.
-Mat4 NormalMatrix(const Mat4& m) {
-    float a = m.At(0, 0), b = m.At(0, 1), c = m.At(0, 2);
-    float d = m.At(1, 0), e = m.At(1, 1), f = m.At(1, 2);
-    float g = m.At(2, 0), h = m.At(2, 1), i = m.At(2, 2);
-    float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
-    float det = a * A + b * B + c * C;
-    Mat4 r;
-    if (std::fabs(det) < 1e-12f) return r;
-    float k = 1.0f / det;
-    // The inverse's transpose is the cofactor matrix over the determinant.
-    r.At(0, 0) = A * k;
-    r.At(0, 1) = B * k;
-    r.At(0, 2) = C * k;
-    r.At(1, 0) = -(b * i - c * h) * k;
-    r.At(1, 1) = (a * i - c * g) * k;
-    r.At(1, 2) = -(a * h - b * g) * k;
-    r.At(2, 0) = (b * f - c * e) * k;
-    r.At(2, 1) = -(a * f - c * d) * k;
-    r.At(2, 2) = (a * e - b * d) * k;
-    return r;
-}
 
 // General 4x4 inverse (for the sky's view rays).
 Mat4 Inverse(const Mat4& src) {
@@ -133,7 +111,8 @@ GLRenderer::~GLRenderer() {
     if (!gl::Loaded()) return;
     for (auto& [_, id] : textures_) gl::DeleteTextures(1, &id);
     terrainGpu_.reset();
-    for (Program* p : {&sky_, &sunGlow_, &sprite_})
+    still_.reset();
+    for (Program* p : {&sky_, &sunGlow_, &sprite_, &stillProgram_})
         if (p->id) gl::DeleteProgram(p->id);
     for (auto* set : {&meshPrograms_, &terrainPrograms_})
         for (Program& p : *set)
@@ -373,6 +352,11 @@ GLRenderer::GpuMesh* GLRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
     return slot.get();
 }
 
+const Box* GLRenderer::DrawnBounds(const std::shared_ptr<Mesh>& mesh) {
+    const GpuMesh* g = Upload(mesh);
+    return g && g->indexCount > 0 ? &g->bounds : nullptr;
+}
+
 void GLRenderer::PurgeDeadMeshes() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second->source.expired())
@@ -471,7 +455,10 @@ GLRenderer::Program& GLRenderer::UseLit(bool terrain, int lights, const Mat4& vi
         }
     }
     // One that would not compile draws as if only the sun lit it.
-    Program& use = p.failed ? (terrain ? terrainPrograms_ : meshPrograms_)[0] : p;
+    return Lit(p.failed ? (terrain ? terrainPrograms_ : meshPrograms_)[0] : p, viewProj, terrain ? "uColour" : "uTexture");
+}
+
+GLRenderer::Program& GLRenderer::Lit(Program& use, const Mat4& viewProj, const char* sampler) {
     gl::UseProgram(use.id);
     if (use.pass == pass_) return use;
     use.pass = pass_;
@@ -484,7 +471,7 @@ GLRenderer::Program& GLRenderer::UseLit(bool terrain, int lights, const Mat4& vi
     gl::Uniform3f(use.U("uCameraPosition"), eye.x, eye.y, eye.z);
     gl::Uniform3f(use.U("uFogColor"), kHorizon.r, kHorizon.g, kHorizon.b);
     gl::Uniform1f(use.U("uFogDensity"), fogDensity_);
-    gl::Uniform1i(use.U(terrain ? "uColour" : "uTexture"), 0);
+    gl::Uniform1i(use.U(sampler), 0);
     return use;
 }
 
@@ -524,7 +511,9 @@ void GLRenderer::DrawMeshes(const Mat4& viewProj, bool translucent) {
         gl::DepthMask(GL_FALSE);
     }
     Program* bound = nullptr;
+    if (!translucent) DrawStillBatches(viewProj);
     for (const DrawItem& item : view_.items) {
+        if (!translucent && InStillBatch(static_cast<size_t>(&item - view_.items.data()))) continue;
         static const Material kDefault;
         const Material& mat = item.material ? *item.material : kDefault;
         bool seeThrough = mat.color.a < 0.999f || (!mat.texture.empty() && mat.texture == "water");
@@ -631,6 +620,7 @@ void GLRenderer::Draw() {
         purgeNext_ = false;
     }
     CollectSceneView(view_);
+    UpdateStillBatches();
     const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     const Mat4 viewProj = view_.camera.Projection(aspect) * view_.camera.ViewMatrix();
 

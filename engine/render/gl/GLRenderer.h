@@ -30,6 +30,8 @@ struct RenderStats {
     int terrainChunksCoarse = 0;    // of those, drawn with fewer triangles than the full grid
     int terrainDraws = 0;           // this frame, the draw calls they took
     int mapImagesDrawn = 0;         // this frame, mini-map pictures drawn again
+    int stillMeshes = 0;            // this frame, meshes drawn in the batches of still ones
+    int stillBatchesBuilt = 0;      // this frame, batches of still meshes merged again
 };
 
 class SpriteAtlas;
@@ -102,6 +104,8 @@ private:
     // The lit program for `lights` point lights, in use and with this pass's camera, sun and fog
     // (set when the program is first used in the pass); made when first needed.
     Program& UseLit(bool terrain, int lights, const Mat4& viewProj);
+    // `use` in use, with this pass's camera, sun and fog; its texture unit named `sampler`.
+    Program& Lit(Program& use, const Mat4& viewProj, const char* sampler);
     void SetPointLights(Program& p, int count, const PointLights& lights);
     // The 3D scene under the interface: meshes, ground, sky, particles, the full map's markers.
     void DrawScene(const Mat4& viewProj);
@@ -111,6 +115,8 @@ private:
     void RebakePaint(RectInt patch);
     bool EnsureTarget(std::string& error);
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
+    // The local bounds of the mesh as uploaded; null when it has no triangles to draw.
+    const Box* DrawnBounds(const std::shared_ptr<Mesh>& mesh);
     unsigned Texture(const std::string& name);
     void DrawSky(const Mat4& viewProj);
     // The pixels (x, y, width, height) the sun's glow may show in; false when none.
@@ -124,6 +130,19 @@ private:
     // Forgets the texture of that name (the next use makes it again).
     void DropTexture(const std::string& name);
     void PurgeDeadMeshes();
+    // Opaque meshes that have not moved or changed for a while and that only the sun lights are
+    // merged, by texture, into one draw each: on the software renderer each draw costs the main
+    // thread about as much as a hundred triangles, and most of a level's boxes stand still
+    // (GLBatches.cpp).
+    struct StillBatches;
+    struct StillBatchesDeleter {
+        void operator()(StillBatches* b) const;
+    };
+    // Once a frame, after the view is collected: which items are still, and the batches of them.
+    void UpdateStillBatches();
+    // The batches in view; the items in them are then left out of DrawMeshes' own loop.
+    void DrawStillBatches(const Mat4& viewProj);
+    bool InStillBatch(size_t item) const;
     // A mini-map's picture is kept in a frame of its own and drawn again every second frame: on
     // the software renderer its meshes and ground cost the main thread nearly as much as the
     // main view's, and a small map a frame behind at most does not show. Markers go on top of it
@@ -160,6 +179,8 @@ private:
         void operator()(TerrainGpu* t) const;  // in GLTerrain.cpp, which knows the type
     };
     std::unique_ptr<TerrainGpu, TerrainGpuDeleter> terrainGpu_;
+    std::unique_ptr<StillBatches, StillBatchesDeleter> still_;
+    Program stillProgram_;  // the sun-lit mesh shader with the colour per vertex
     std::vector<uint8_t> bakeTexels_;
     std::vector<uint16_t> packed_;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;

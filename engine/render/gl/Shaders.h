@@ -35,6 +35,11 @@ out vec3 vNormal;
 )" PG_SUN_AND_SKY R"(
 out vec3 vLight;
 #endif
+#ifdef PG_VERTEX_COLOUR
+// Still meshes merged into one draw carry their material's colour at each vertex; only the sun
+// lights them, so it goes into the light.
+layout(location = 3) in vec4 aColour;
+#endif
 #ifdef PG_TERRAIN
 // The ground's chunks share one image array: each vertex names its chunk's layer.
 layout(location = 3) in float aLayer;
@@ -53,6 +58,9 @@ void main() {
     vNormal = normal;
 #else
     vLight = SunAndSky(normalize(normal));
+#ifdef PG_VERTEX_COLOUR
+    vLight *= aColour.rgb;
+#endif
 #endif
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     gl_Position = uViewProj * world;

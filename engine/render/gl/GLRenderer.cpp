@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/gl/GL.h"
+#include "engine/render/MeshWinding.h"
 #include "engine/render/Textures.h"
 #include "engine/render/Png.h"
 #include "engine/render/gl/Shaders.h"
@@ -79,6 +80,9 @@ struct GLRenderer::GpuMesh {
     unsigned vao = 0, vbo = 0, ebo = 0;
     int indexCount = 0;
     Box bounds;  // local
+    // A closed surface wound one way round: seen from outside its back faces are hidden, so not
+    // drawn; `inward` when its triangles' edges turn the other way round the outside.
+    bool closed = false, inward = false;
     ~GpuMesh() {
         if (!gl::Loaded()) return;
         gl::DeleteBuffers(1, &vbo);
@@ -354,6 +358,10 @@ GLRenderer::GpuMesh* GLRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
         uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
         if (a < n && b < n && c < n) idx.insert(idx.end(), {a, b, c});
     }
+    MeshWinding winding = WindOneWay(mesh->positions, mesh->normals, idx);
+    idx = std::move(winding.indices);
+    slot->closed = winding.closed;
+    slot->inward = winding.inward;
     UploadInterleavedMesh(slot->vao, slot->vbo, slot->ebo, v, idx, GL_STATIC_DRAW);
     gl::BindVertexArray(0);
     slot->indexCount = static_cast<int>(idx.size());
@@ -508,8 +516,11 @@ void GLRenderer::SetPointLights(Program& p, int count, const PointLights& lights
 void GLRenderer::DrawMeshes(const Mat4& viewProj, bool translucent) {
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
-    // Generated meshes are not wound one way throughout, so both faces are drawn.
+    // Generated meshes are not wound one way throughout: only the closed ones, wound one way at
+    // upload, leave out their back faces, and only when opaque (see-through ones show them).
     gl::Disable(GL_CULL_FACE);
+    bool culling = false;
+    GLenum front = GL_CCW;
     ++pass_;
     gl::ActiveTexture(GL_TEXTURE0);
     if (translucent) {
@@ -527,9 +538,20 @@ void GLRenderer::DrawMeshes(const Mat4& viewProj, bool translucent) {
         if (seeThrough != translucent) continue;
         GpuMesh* g = Upload(item.mesh);
         if (!g || g->indexCount == 0) continue;
-        if (OutsideView(viewProj * item.model, g->bounds)) {
+        const Mat4 mvp = viewProj * item.model;
+        if (OutsideView(mvp, g->bounds)) {
             stats_.meshesCulled++;
             continue;
+        }
+        const bool cull = g->closed && !translucent;
+        if (cull != culling) {
+            cull ? gl::Enable(GL_CULL_FACE) : gl::Disable(GL_CULL_FACE);
+            culling = cull;
+        }
+        if (cull) {
+            // A mirrored model turns its faces' winding on the screen.
+            const GLenum facing = OutsideShowsCounterClockwise(mvp) != g->inward ? GL_CCW : GL_CW;
+            if (facing != front) gl::FrontFace(front = facing);
         }
         // Shaded for the lights that reach the mesh, most often none.
         const Box world = WorldBox(item.model, g->bounds);
@@ -549,6 +571,8 @@ void GLRenderer::DrawMeshes(const Mat4& viewProj, bool translucent) {
         stats_.drawCalls++;
         stats_.triangles += g->indexCount / 3;
     }
+    gl::Disable(GL_CULL_FACE);
+    gl::FrontFace(GL_CCW);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
 }

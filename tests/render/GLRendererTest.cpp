@@ -453,6 +453,144 @@ TEST_F(GLRendererFixture, TheInterfaceDrawsInOneRunFromTheAtlasAndLooksAsFromEac
     EXPECT_LT(differing, 200);
 }
 
+// A white picture goes up as its alpha alone; a coloured one registered later under the same
+// name reuses that texture and must show its colours, not white.
+TEST_F(GLRendererFixture, APictureReplacingAWhiteOneUnderTheSameNameShowsItsColours) {
+    Open([&](Scene& s) {
+        AddCamera(s);
+        SceneObject* canvas = CreateCanvas(s, "Canvas");
+        canvas->GetComponent<Canvas>()->referenceResolution = {320, 180};
+        SceneObject* icon = CreateUiObject(s, canvas, "Icon", {0, 0}, {0, 0}, {0, 0}, {320, 180});
+        icon->AddComponent<Image>(Color{1, 1, 1, 1}, "swatch");
+    });
+    auto picture = [](std::array<uint8_t, 4> c) {
+        TextureImage img;
+        img.width = img.height = 16;
+        for (int i = 0; i < 16 * 16; ++i) img.rgba.insert(img.rgba.end(), c.begin(), c.end());
+        return img;
+    };
+    struct Case {
+        const char* what;
+        std::array<uint8_t, 4> colour;
+        std::array<int, 3> want;
+    };
+    const Case cases[] = {
+        {"white, half covering", {255, 255, 255, 128}, {-1, -1, -1}},
+        {"red over it", {255, 0, 0, 255}, {255, 0, 0}},
+        {"white and opaque again", {255, 255, 255, 255}, {255, 255, 255}},
+        {"green over that", {0, 200, 0, 255}, {0, 200, 0}},
+    };
+    std::array<int, 3> half{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        desktop->Renderer().RegisterTexture("sprite:swatch", picture(c.colour));
+        engine->RunFrames(1);
+        const std::array<int, 3> got = Pixel(160, 90);
+        if (c.want[0] < 0) {
+            half = got;
+            continue;
+        }
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], c.want[i], 1) << i;
+    }
+    // Half-covering white over the cleared frame: lighter than nothing, darker than white.
+    EXPECT_GT(half[0], 100);
+    EXPECT_LT(half[0], 250);
+}
+
+// The same mesh left double-sided: a flat triangle inside it, which draws nothing, leaves it open.
+std::shared_ptr<Mesh> DoubleSided(const Mesh& closed) {
+    auto m = std::make_shared<Mesh>(closed);
+    const uint32_t base = static_cast<uint32_t>(m->positions.size());
+    for (float x : {-0.1f, 0.0f, 0.1f}) {
+        m->positions.push_back({x, 0, 0});
+        m->normals.push_back({0, 1, 0});
+        m->uvs.push_back({0, 0});
+    }
+    m->indices.insert(m->indices.end(), {base, base + 1, base + 2});
+    return m;
+}
+
+// Closed meshes leave out their back faces, which from outside lie behind their front faces: the
+// picture is the one drawn with both, for meshes turned, mirrored and lit by a point light. Seen
+// from inside, where only back faces face the camera, a closed box shows nothing and an open one
+// its walls.
+TEST_F(GLRendererFixture, ClosedMeshesLookTheSameWithTheirBackFacesLeftOut) {
+    std::vector<MeshRenderer*> shown;
+    MeshRenderer* around = nullptr;
+    Open([&](Scene& s) {
+        AddCamera(s);
+        struct Part {
+            std::shared_ptr<Mesh> mesh;
+            Vec3 at, angles, scale;
+            Color color;
+        };
+        const Part parts[] = {
+            {Mesh::Box({2, 1.5f, 1}), {-2.2f, 0.6f, 7}, {25, 35, 10}, {1, 1, 1}, {0.9f, 0.5f, 0.1f}},
+            {Mesh::Box({2, 1.5f, 1}), {2.2f, 0.6f, 7}, {25, 35, 10}, {-1, 1, 1}, {0.2f, 0.4f, 0.9f}},
+            {Mesh::Cylinder(0.6f, 1.6f, 12), {0, -1.2f, 6}, {-40, 0, 30}, {1, 1.5f, -1}, {0.3f, 0.8f, 0.3f}},
+        };
+        for (const Part& p : parts) {
+            SceneObject* o = s.Create("Part");
+            o->transform.SetPosition(p.at);
+            o->transform.SetLocalEulerAngles(p.angles);
+            o->transform.SetLocalScale(p.scale);
+            shown.push_back(o->AddComponent<MeshRenderer>(p.mesh, MakeMaterial("Part", p.color, "noise")));
+        }
+        s.Create("Lamp")->AddComponent<Light>(LightType::Point, Color{1, 1, 0.8f, 1}, 2.0f, 6.0f)->GetTransform().SetPosition({1, 2, 4});
+        SceneObject* room = s.Create("Room");
+        around = room->AddComponent<MeshRenderer>(Mesh::Box({4, 4, 4}), MakeMaterial("Room", {0.9f, 0.1f, 0.1f}));
+        room->SetActive(false);
+    });
+    engine->RunFrames(2);
+    std::vector<uint8_t> oneSided, twoSided;
+    ASSERT_TRUE(desktop->Renderer().ReadFrame(oneSided));
+    for (MeshRenderer* r : shown) r->mesh = DoubleSided(*r->mesh);
+    engine->RunFrames(1);
+    ASSERT_EQ(desktop->Renderer().Stats().meshesUploaded, 3);
+    ASSERT_TRUE(desktop->Renderer().ReadFrame(twoSided));
+    ASSERT_EQ(oneSided.size(), twoSided.size());
+    size_t differing = 0, drawn = 0;
+    const std::array<int, 3> sky = Pixel(160, 175);
+    for (size_t i = 0; i < oneSided.size(); i += 4) {
+        differing += !std::equal(&oneSided[i], &oneSided[i] + 3, &twoSided[i]);
+        drawn += std::abs(oneSided[i] - sky[0]) + std::abs(oneSided[i + 2] - sky[2]) > 60;
+    }
+    EXPECT_GT(drawn, oneSided.size() / 4 / 10) << "the meshes cover a tenth of the picture or more";
+    // Where a hidden face meets a visible one at the outline, the depth test may let either win.
+    EXPECT_LE(differing, 4u);
+
+    for (MeshRenderer* r : shown) r->Owner().SetActive(false);
+    around->Owner().SetActive(true);
+    engine->RunFrames(1);
+    const std::array<int, 3> inClosed = Pixel(160, 90);
+    EXPECT_GT(inClosed[2], inClosed[0]) << "sky: the closed box's walls all face away";
+    around->mesh = DoubleSided(*around->mesh);
+    engine->RunFrames(1);
+    const std::array<int, 3> inOpen = Pixel(160, 90);
+    EXPECT_GT(inOpen[0], inOpen[2] + 40) << "the open box's red wall";
+}
+
+// Boxes without one side are open and stay double-sided: through the opening of the left one,
+// without its near side, its far wall is seen from inside; the right one, without its far side,
+// shows its near side from outside.
+TEST_F(GLRendererFixture, AnOpenMeshShowsItsInsideThroughItsOpening) {
+    Open([&](Scene& s) {
+        AddCamera(s);
+        for (int side : {1, 0}) {  // the box's -z and +z sides
+            auto cup = Mesh::Box({3, 3, 3});
+            cup->indices.erase(cup->indices.begin() + side * 6, cup->indices.begin() + side * 6 + 6);
+            SceneObject* o = s.Create("Cup");
+            o->transform.SetPosition({side ? -2.5f : 2.5f, 0, 8});
+            o->AddComponent<MeshRenderer>(cup, MakeMaterial("Red", {0.9f, 0.1f, 0.1f}));
+        }
+    });
+    engine->RunFrames(2);
+    const std::array<int, 3> inside = Pixel(115, 90), outside = Pixel(220, 90), sky = Pixel(160, 175);
+    EXPECT_GT(inside[0], inside[2] + 20) << "the left box's far wall, red";
+    EXPECT_GT(outside[0], outside[2] + 20) << "the right box's near side, red";
+    EXPECT_GT(sky[2], sky[0]);
+}
+
 // A mini-map keeps its picture in a frame of its own and draws it again every second frame, so
 // the scene under it shows at most one frame late; its markers move every frame, and a new size
 // is drawn at once.

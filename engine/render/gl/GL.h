@@ -20,6 +20,7 @@ namespace pg::gl {
     X(PFNGLENABLEPROC, Enable, glEnable) \
     X(PFNGLDISABLEPROC, Disable, glDisable) \
     X(PFNGLDEPTHFUNCPROC, DepthFunc, glDepthFunc) \
+    X(PFNGLFRONTFACEPROC, FrontFace, glFrontFace) \
     X(PFNGLDEPTHMASKPROC, DepthMask, glDepthMask) \
     X(PFNGLBLENDFUNCPROC, BlendFunc, glBlendFunc) \
     X(PFNGLPIXELSTOREIPROC, PixelStorei, glPixelStorei) \

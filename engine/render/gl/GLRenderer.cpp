@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/gl/GL.h"
+#include "engine/render/MeshWinding.h"
 #include "engine/render/Textures.h"
 #include "engine/render/Png.h"
 #include "engine/render/gl/Shaders.h"
@@ -79,6 +80,9 @@ struct GLRenderer::GpuMesh {
     unsigned vao = 0, vbo = 0, ebo = 0;
     int indexCount = 0;
     Box bounds;  // local
+    // A closed surface wound one way round: seen from outside its back faces are hidden, so not
+    // drawn; `inward` when its triangles' edges turn the other way round the outside.
+    bool closed = false, inward = false;
     ~GpuMesh() {
         if (!gl::Loaded()) return;
         gl::DeleteBuffers(1, &vbo);
@@ -266,7 +270,20 @@ unsigned GLRenderer::UploadTexture(const std::string& name, const TextureImage& 
     if (!id) gl::GenTextures(1, &id);
     gl::BindTexture(GL_TEXTURE_2D, id);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    // A picture white throughout (the interface's atlas, the particle) goes up as its alpha
+    // alone, a quarter of the memory; the swizzle reads it back as white with that alpha.
+    const bool alphaOnly = img.WhiteThroughout();
+    const int swizzle[4] = {alphaOnly ? GL_ONE : GL_RED, alphaOnly ? GL_ONE : GL_GREEN, alphaOnly ? GL_ONE : GL_BLUE,
+                            alphaOnly ? GL_RED : GL_ALPHA};
+    for (int c = 0; c < 4; ++c) gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + c, swizzle[c]);
+    auto level = [&](int k, const std::vector<uint8_t>& rgba) {
+        const int w = std::max(1, img.width >> k), h = std::max(1, img.height >> k);
+        if (alphaOnly)
+            gl::TexImage2D(GL_TEXTURE_2D, k, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, TextureImage::AlphaOf(rgba).data());
+        else
+            gl::TexImage2D(GL_TEXTURE_2D, k, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    };
+    level(0, img.rgba);
     int wrap = img.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -278,9 +295,7 @@ unsigned GLRenderer::UploadTexture(const std::string& name, const TextureImage& 
         gl::GenerateMipmap(GL_TEXTURE_2D);
     } else {
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<int>(img.mips.size()));
-        for (size_t k = 1; k <= img.mips.size(); ++k)
-            gl::TexImage2D(GL_TEXTURE_2D, static_cast<int>(k), GL_RGBA8, std::max(1, img.width >> k),
-                           std::max(1, img.height >> k), 0, GL_RGBA, GL_UNSIGNED_BYTE, img.mips[k - 1].data());
+        for (size_t k = 1; k <= img.mips.size(); ++k) level(static_cast<int>(k), img.mips[k - 1]);
     }
     textures_[name] = id;
     return id;
@@ -298,13 +313,20 @@ void GLRenderer::DropTexture(const std::string& name) {
 }
 
 void GLRenderer::RegisterTexture(const std::string& name, const TextureImage& image, Packing packing) {
-    if (packing == Packing::WithSprites && spriteAtlas_->Set(name, std::make_shared<TextureImage>(image))) {
+    if (packing == Packing::WithSprites) return RegisterTexture(name, std::make_shared<TextureImage>(image), packing);
+    spriteAtlas_->Remove(name);
+    UploadTexture(name, image);
+}
+
+void GLRenderer::RegisterTexture(const std::string& name, std::shared_ptr<const TextureImage> image, Packing packing) {
+    if (!image) return;
+    if (packing == Packing::WithSprites && spriteAtlas_->Set(name, image)) {
         DropTexture(name);  // a texture of its own made earlier would show the old picture
         return;
     }
     // The new picture, not a packed old one, is what sprites of this name show now.
     spriteAtlas_->Remove(name);
-    UploadTexture(name, image);
+    UploadTexture(name, *image);
 }
 
 GLRenderer::GpuMesh* GLRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
@@ -336,6 +358,10 @@ GLRenderer::GpuMesh* GLRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
         uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
         if (a < n && b < n && c < n) idx.insert(idx.end(), {a, b, c});
     }
+    MeshWinding winding = WindOneWay(mesh->positions, mesh->normals, idx);
+    idx = std::move(winding.indices);
+    slot->closed = winding.closed;
+    slot->inward = winding.inward;
     UploadInterleavedMesh(slot->vao, slot->vbo, slot->ebo, v, idx, GL_STATIC_DRAW);
     gl::BindVertexArray(0);
     slot->indexCount = static_cast<int>(idx.size());
@@ -490,8 +516,11 @@ void GLRenderer::SetPointLights(Program& p, int count, const PointLights& lights
 void GLRenderer::DrawMeshes(const Mat4& viewProj, bool translucent) {
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
-    // Generated meshes are not wound one way throughout, so both faces are drawn.
+    // Generated meshes are not wound one way throughout: only the closed ones, wound one way at
+    // upload, leave out their back faces, and only when opaque (see-through ones show them).
     gl::Disable(GL_CULL_FACE);
+    bool culling = false;
+    GLenum front = GL_CCW;
     ++pass_;
     gl::ActiveTexture(GL_TEXTURE0);
     if (translucent) {
@@ -509,9 +538,20 @@ void GLRenderer::DrawMeshes(const Mat4& viewProj, bool translucent) {
         if (seeThrough != translucent) continue;
         GpuMesh* g = Upload(item.mesh);
         if (!g || g->indexCount == 0) continue;
-        if (OutsideView(viewProj * item.model, g->bounds)) {
+        const Mat4 mvp = viewProj * item.model;
+        if (OutsideView(mvp, g->bounds)) {
             stats_.meshesCulled++;
             continue;
+        }
+        const bool cull = g->closed && !translucent;
+        if (cull != culling) {
+            cull ? gl::Enable(GL_CULL_FACE) : gl::Disable(GL_CULL_FACE);
+            culling = cull;
+        }
+        if (cull) {
+            // A mirrored model turns its faces' winding on the screen.
+            const GLenum facing = OutsideShowsCounterClockwise(mvp) != g->inward ? GL_CCW : GL_CW;
+            if (facing != front) gl::FrontFace(front = facing);
         }
         // Shaded for the lights that reach the mesh, most often none.
         const Box world = WorldBox(item.model, g->bounds);
@@ -531,6 +571,8 @@ void GLRenderer::DrawMeshes(const Mat4& viewProj, bool translucent) {
         stats_.drawCalls++;
         stats_.triangles += g->indexCount / 3;
     }
+    gl::Disable(GL_CULL_FACE);
+    gl::FrontFace(GL_CCW);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
 }

@@ -236,6 +236,16 @@ TEST_F(GLRendererFixture, StillMeshesDrawInOneBatchAndLeaveItWhenTheyChange) {
         right->transform.SetRotation(Quat::Euler(0, 30, 0));
         rightLook = MakeMaterial("Blue", {0.1f, 0.2f, 0.8f});
         right->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), rightLook);
+        // A mirrored box (its winding turns in the world) and a plane seen from below (open, so
+        // both its faces are drawn), in the batches too.
+        SceneObject* mirrored = s.Create("Mirrored");
+        mirrored->transform.SetPosition({0, -1.5f, 12});
+        mirrored->transform.SetRotation(Quat::Euler(20, 40, 0));
+        mirrored->transform.SetLocalScale({-1, 1, 1});
+        mirrored->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), MakeMaterial("Yellow", {0.8f, 0.8f, 0.1f}));
+        SceneObject* roof = s.Create("Roof");
+        roof->transform.SetPosition({0, 2.5f, 10});
+        roof->AddComponent<MeshRenderer>(Mesh::Plane(3, 3), MakeMaterial("Grey", {0.5f, 0.5f, 0.5f}));
         lamp = s.Create("Lamp");
         lamp->AddComponent<Light>(LightType::Point, Color{1, 0, 0, 1}, 2.0f, 3.0f);
         lamp->transform.SetPosition({3, 0, 6.3f});
@@ -246,11 +256,11 @@ TEST_F(GLRendererFixture, StillMeshesDrawInOneBatchAndLeaveItWhenTheyChange) {
     std::vector<uint8_t> oneByOne, batched;
     ASSERT_TRUE(desktop->Renderer().ReadFrame(oneByOne));
     EXPECT_EQ(r.Stats().stillMeshes, 0) << "not still long enough yet";
-    EXPECT_EQ(r.Stats().drawCalls, 3) << "two boxes and the sky";
+    EXPECT_EQ(r.Stats().drawCalls, 5) << "three boxes, the plane and the sky";
     engine->RunFrames(40);
     ASSERT_TRUE(desktop->Renderer().ReadFrame(batched));
-    EXPECT_EQ(r.Stats().stillMeshes, 2);
-    EXPECT_EQ(r.Stats().drawCalls, 2) << "both boxes in one draw, and the sky";
+    EXPECT_EQ(r.Stats().stillMeshes, 4);
+    EXPECT_EQ(r.Stats().drawCalls, 3) << "the boxes in one draw, the plane in another, and the sky";
     int most = 0;
     for (size_t k = 0; k < batched.size(); ++k) most = std::max(most, std::abs(batched[k] - oneByOne[k]));
     EXPECT_LE(most, 1) << "the same picture";
@@ -272,11 +282,11 @@ TEST_F(GLRendererFixture, StillMeshesDrawInOneBatchAndLeaveItWhenTheyChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine->RunFrames(40);
-        ASSERT_EQ(r.Stats().stillMeshes, 2);
+        ASSERT_EQ(r.Stats().stillMeshes, 4);
         const auto was = Pixel(227, 90);
         c.change();
         engine->RunFrames(1);
-        EXPECT_EQ(r.Stats().stillMeshes, 1) << "the other stays in the batch";
+        EXPECT_EQ(r.Stats().stillMeshes, 3) << "the others stay in the batches";
         EXPECT_EQ(r.Stats().stillBatchesBuilt, 1) << "merged again without the one that changed";
         EXPECT_TRUE(c.shows(Pixel(93, 90), Pixel(227, 90), was));
     }

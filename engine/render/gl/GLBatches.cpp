@@ -1,11 +1,13 @@
-// Still meshes merged by texture into one draw each. A mesh joins once it has stood still, with the
-// same geometry and look, for kStillFrames frames, is opaque and no point light reaches it; it
-// leaves on the frame any of that changes, and the batches are merged again then.
+// Still meshes merged by texture into one draw each (the closed ones apart, drawn without their
+// back faces). A mesh joins once it has stood still, with the same geometry and look, for
+// kStillFrames frames, is opaque and no point light reaches it; it leaves on the frame any of
+// that changes, and the batches are merged again then.
 #include <algorithm>
 #include <map>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/render/MeshWinding.h"
 #include "engine/render/ViewCulling.h"
 #include "engine/render/gl/GL.h"
 #include "engine/render/gl/GLRenderer.h"
@@ -39,9 +41,36 @@ Vec3 Turn(const Mat4& m, Vec3 v) {
             m.At(2, 0) * v.x + m.At(2, 1) * v.y + m.At(2, 2) * v.z};
 }
 
+// A mesh's triangles as its own upload draws them (those naming vertices it does not have are
+// dropped) and, when it is closed, wound so that in world space under `model` each one's edges
+// turn the same way round the outside: a closed batch then leaves out its back faces as the
+// mesh drawn alone does.
+struct Wound {
+    std::vector<uint32_t> indices;
+    bool closed = false;
+};
+
+Wound WindInWorld(const Mesh& mesh, const Mat4& model) {
+    const size_t n = mesh.positions.size();
+    std::vector<uint32_t> idx;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+        if (a < n && b < n && c < n) idx.insert(idx.end(), {a, b, c});
+    }
+    MeshWinding w = WindOneWay(mesh.positions, mesh.normals, idx);
+    Wound out{std::move(w.indices), w.closed};
+    // A mirroring model turns every triangle's winding against its normals.
+    const float det = model.At(0, 0) * (model.At(1, 1) * model.At(2, 2) - model.At(1, 2) * model.At(2, 1)) -
+                      model.At(0, 1) * (model.At(1, 0) * model.At(2, 2) - model.At(1, 2) * model.At(2, 0)) +
+                      model.At(0, 2) * (model.At(1, 0) * model.At(2, 1) - model.At(1, 1) * model.At(2, 0));
+    if (out.closed && w.inward != (det < 0))
+        for (size_t i = 0; i + 2 < out.indices.size(); i += 3) std::swap(out.indices[i + 1], out.indices[i + 2]);
+    return out;
+}
+
 // Appends `mesh` under `model` in world space, its material's colour at every vertex.
-void Append(const Mesh& mesh, const Mat4& model, const Look& look, std::vector<float>& v, std::vector<uint32_t>& idx,
-            std::vector<Vec3>& corners) {
+void Append(const Mesh& mesh, const Mat4& model, const Look& look, const Wound& wound, std::vector<float>& v,
+            std::vector<uint32_t>& idx, std::vector<Vec3>& corners) {
     const size_t n = mesh.positions.size();
     const auto base = static_cast<uint32_t>(v.size() / kFloats);
     const Mat4 normals = NormalMatrix(model);
@@ -53,11 +82,7 @@ void Append(const Mesh& mesh, const Mat4& model, const Look& look, std::vector<f
                            look.color.r, look.color.g, look.color.b, look.color.a});
         corners.push_back(p);
     }
-    // As a mesh's own upload does: triangles naming vertices it does not have are dropped.
-    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
-        if (a < n && b < n && c < n) idx.insert(idx.end(), {base + a, base + b, base + c});
-    }
+    for (uint32_t k : wound.indices) idx.push_back(base + k);
 }
 }  // namespace
 
@@ -84,6 +109,7 @@ struct GLRenderer::StillBatches {
     struct Batch {
         unsigned vao = 0, vbo = 0, ebo = 0;
         std::string texture;
+        bool closed = false;  // its back faces are left out
         int indexCount = 0;
         int meshes = 0;
         Box bounds;  // world
@@ -146,17 +172,24 @@ void GLRenderer::UpdateStillBatches() {
     if (sb.members == sb.built) return;
 
     sb.DropBatches();
-    std::map<std::string, std::vector<size_t>> byTexture;
-    for (size_t i = 0; i < view_.items.size(); ++i)
-        if (sb.member[i]) byTexture[view_.items[i].material->texture].push_back(i);
+    // By texture, and closed apart from open.
+    std::vector<Wound> wound(view_.items.size());
+    std::map<std::pair<std::string, bool>, std::vector<size_t>> groups;
+    for (size_t i = 0; i < view_.items.size(); ++i) {
+        if (!sb.member[i]) continue;
+        wound[i] = WindInWorld(*view_.items[i].mesh, view_.items[i].model);
+        groups[{view_.items[i].material->texture, wound[i].closed}].push_back(i);
+    }
     std::vector<float> v;
     std::vector<uint32_t> idx;
     std::vector<Vec3> corners;
-    for (const auto& [texture, items] : byTexture) {
+    for (const auto& [group, items] : groups) {
         v.clear(), idx.clear(), corners.clear();
-        for (size_t i : items) Append(*view_.items[i].mesh, view_.items[i].model, LookOf(*view_.items[i].material), v, idx, corners);
+        for (size_t i : items)
+            Append(*view_.items[i].mesh, view_.items[i].model, LookOf(*view_.items[i].material), wound[i], v, idx, corners);
         StillBatches::Batch b;
-        b.texture = texture;
+        b.texture = group.first;
+        b.closed = group.second;
         b.indexCount = static_cast<int>(idx.size());
         b.meshes = static_cast<int>(items.size());
         b.bounds = BoxAround(corners);
@@ -200,8 +233,11 @@ void GLRenderer::DrawStillBatches(const Mat4& viewProj) {
     gl::UniformMatrix4fv(p.U("uNormalMatrix"), 1, GL_FALSE, identity.m);
     gl::Uniform4f(p.U("uColor"), 1, 1, 1, 1);
     gl::Uniform4f(p.U("uUvTransform"), 1, 1, 0, 0);
+    // Wound round the outside in world space (WindInWorld).
+    gl::FrontFace(OutsideShowsCounterClockwise(viewProj) ? GL_CCW : GL_CW);
     for (const auto& b : still_->batches) {
         if (OutsideView(viewProj, b.bounds)) continue;
+        b.closed ? gl::Enable(GL_CULL_FACE) : gl::Disable(GL_CULL_FACE);
         gl::BindTexture(GL_TEXTURE_2D, Texture(b.texture));
         gl::BindVertexArray(b.vao);
         gl::DrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -209,6 +245,8 @@ void GLRenderer::DrawStillBatches(const Mat4& viewProj) {
         stats_.triangles += b.indexCount / 3;
         stats_.stillMeshes += b.meshes;
     }
+    gl::Disable(GL_CULL_FACE);
+    gl::FrontFace(GL_CCW);
     gl::BindVertexArray(0);
 }
 

@@ -436,8 +436,9 @@ TEST_F(GLRendererFixture, TheInterfaceDrawsInOneRunFromTheAtlasAndLooksAsFromEac
     // The same pictures registered again, each as a texture by itself, the font too.
     for (const char* name : {"sprite:gauge", "sprite:rounded"}) desktop->Renderer().RegisterTexture(name, *Textures::Get(name));
     UiPainter painter;
-    ASSERT_NE(painter.FontAtlas(), nullptr);
-    desktop->Renderer().RegisterTexture(UiPainter::kFontTexture, *painter.FontAtlas());
+    const auto font = painter.FontAtlas();
+    ASSERT_NE(font, nullptr);
+    desktop->Renderer().RegisterTexture(UiPainter::kFontTexture, *font);
     engine->RunFrames(2);
     ASSERT_TRUE(desktop->Renderer().ReadFrame(alone));
     EXPECT_GT(desktop->Renderer().Stats().spriteDraws, 10) << "a run at every change of texture";

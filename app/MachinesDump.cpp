@@ -84,9 +84,10 @@ std::optional<TerrainStats> Stats() {
         s.sumHeights += d.HeightArray()[i];
         s.minHeight = std::min(s.minHeight, d.HeightArray()[i]);
     }
-    const std::vector<float>& w = d.AlphaArray();
+    const size_t rowLen = static_cast<size_t>(d.AlphamapWidth()) * d.AlphamapLayers();
     if (d.AlphamapLayers() > 1)
-        for (size_t i = 1; i < w.size(); i += static_cast<size_t>(d.AlphamapLayers())) s.sumLayer1 += w[i];
+        for (int r = 0; r < d.AlphamapHeight(); ++r)
+            for (size_t i = 1; i < rowLen; i += static_cast<size_t>(d.AlphamapLayers())) s.sumLayer1 += d.AlphaRow(r)[i];
     return s;
 }
 

@@ -46,8 +46,8 @@ std::unique_ptr<Desktop> Desktop::Open(Engine& engine, const DesktopConfig& conf
     Desktop* painterOwner = d.get();
     d->renderer_->SetScreenSprites([painterOwner](ScreenFrame& frame, int width, int height) {
         if (!painterOwner->fontRegistered_) {
-            if (const TextureImage* atlas = painterOwner->ui_->FontAtlas())
-                painterOwner->renderer_->RegisterTexture(UiPainter::kFontTexture, *atlas, GLRenderer::Packing::WithSprites);
+            if (auto atlas = painterOwner->ui_->FontAtlas())
+                painterOwner->renderer_->RegisterTexture(UiPainter::kFontTexture, std::move(atlas), GLRenderer::Packing::WithSprites);
             painterOwner->fontRegistered_ = true;
         }
         painterOwner->ui_->Build(frame, width, height);

@@ -141,9 +141,15 @@ TextureImage SpriteAtlas::Compose() const {
     atlas.width = width_;
     atlas.height = height_;
     atlas.repeat = false;
-    atlas.rgba.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    // Between the cells, clear white: no cell's sampling reaches there, and an atlas of white
+    // pictures stays white throughout, which the renderer keeps as its alpha alone.
+    auto clear = [](std::vector<uint8_t>& texels, size_t count) {
+        texels.assign(count * 4, 255);
+        for (size_t i = 3; i < texels.size(); i += 4) texels[i] = 0;
+    };
+    clear(atlas.rgba, static_cast<size_t>(width_) * height_);
     atlas.mips.resize(kLevels);
-    for (int k = 1; k <= kLevels; ++k) atlas.mips[k - 1].assign(static_cast<size_t>(width_ >> k) * (height_ >> k) * 4, 0);
+    for (int k = 1; k <= kLevels; ++k) clear(atlas.mips[k - 1], static_cast<size_t>(width_ >> k) * (height_ >> k));
     for (const Item& i : items_) {
         const Entry& e = i.entry;
         const int cw = RoundUp(e.width + 2 * kBorder, kBorder), ch = RoundUp(e.height + 2 * kBorder, kBorder);

@@ -94,7 +94,6 @@ void TerrainColourBake::Bake(const TerrainData& d, int ci, int cj, RectInt rect,
     const int n = layout_.texels, res = d.AlphamapWidth(), layers = d.AlphamapLayers();
     const int used = std::min(layers, kMaxLayers);
     const float tx = layout_.chunkExtentX / n, tz = layout_.chunkExtentZ / n;
-    const float* a = d.AlphaArray().data();
     std::vector<Tap> cols(rect.width);
     std::vector<int> layerCols(rect.width);
     const int ls = layers_[0].size;
@@ -104,15 +103,16 @@ void TerrainColourBake::Bake(const TerrainData& d, int ci, int cj, RectInt rect,
         cols[x] = SplatTap(local, d.Size().x, res);
         layerCols[x] = wrap((layout_.originX + local) / layout_.layerTile * ls);
     }
-    auto weight = [&](int row, int col, int k) { return std::clamp(a[(static_cast<size_t>(row) * res + col) * layers + k], 0.0f, 1.0f); };
+    auto weight = [&](int row, int col, int k) { return std::clamp(d.AlphaRow(row)[static_cast<size_t>(col) * layers + k], 0.0f, 1.0f); };
     // Most of the ground lies wholly in one layer, a texel's four splat texels alike: that
     // layer's texel as it is. Neighbouring texels read the same four splat texels, so the test is
     // made once for each four and kept while the row's splat texels stay the same.
     auto onlyLayer = [&](int r0, int r1, int c0, int c1) {
-        const float* t00 = &a[(static_cast<size_t>(r0) * res + c0) * layers];
-        const float* t01 = &a[(static_cast<size_t>(r0) * res + c1) * layers];
-        const float* t10 = &a[(static_cast<size_t>(r1) * res + c0) * layers];
-        const float* t11 = &a[(static_cast<size_t>(r1) * res + c1) * layers];
+        const float *row0 = d.AlphaRow(r0), *row1 = d.AlphaRow(r1);
+        const float* t00 = row0 + static_cast<size_t>(c0) * layers;
+        const float* t01 = row0 + static_cast<size_t>(c1) * layers;
+        const float* t10 = row1 + static_cast<size_t>(c0) * layers;
+        const float* t11 = row1 + static_cast<size_t>(c1) * layers;
         int only = -1;
         for (int k = 0; k < used; ++k) {
             if (t00[k] != t01[k] || t00[k] != t10[k] || t00[k] != t11[k]) return -1;

@@ -247,6 +247,22 @@ Color TextureImage::Pixel(int x, int y) const {
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
+bool TextureImage::WhiteThroughout() const {
+    auto white = [](const std::vector<uint8_t>& texels) {
+        for (size_t i = 0; i + 3 < texels.size(); i += 4)
+            if ((texels[i] & texels[i + 1] & texels[i + 2]) != 255) return false;
+        return true;
+    };
+    if (rgba.empty() || !white(rgba)) return false;
+    return std::all_of(mips.begin(), mips.end(), white);
+}
+
+std::vector<uint8_t> TextureImage::AlphaOf(const std::vector<uint8_t>& rgba) {
+    std::vector<uint8_t> alpha(rgba.size() / 4);
+    for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = rgba[i * 4 + 3];
+    return alpha;
+}
+
 std::shared_ptr<const TextureImage> Textures::Get(const std::string& name) {
     static std::map<std::string, std::shared_ptr<const TextureImage>> cache;
     static std::set<std::string> reported;

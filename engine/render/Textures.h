@@ -21,6 +21,10 @@ struct TextureImage {
     std::vector<std::vector<uint8_t>> mips;
 
     Color Pixel(int x, int y) const;
+    // Every texel of every level white (any alpha): the picture is its alpha alone.
+    bool WhiteThroughout() const;
+    // The fourth byte of each texel.
+    static std::vector<uint8_t> AlphaOf(const std::vector<uint8_t>& rgba);
 };
 
 class Textures {

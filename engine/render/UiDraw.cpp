@@ -14,15 +14,16 @@
 namespace pg {
 
 struct UiPainter::Atlas {
-    TextureImage image;
+    // Shared with the renderer's sprite atlas, which keeps it to pack again: one copy, not two.
+    std::shared_ptr<const TextureImage> image;
     stbtt_packedchar chars[kCharCount];
 };
 
 UiPainter::UiPainter() = default;
 UiPainter::~UiPainter() = default;
 
-const TextureImage* UiPainter::FontAtlas() {
-    if (atlasTried_) return atlas_ ? &atlas_->image : nullptr;
+std::shared_ptr<const TextureImage> UiPainter::FontAtlas() {
+    if (atlasTried_) return atlas_ ? atlas_->image : nullptr;
     atlasTried_ = true;
     const Font& font = Font::Default();
     if (!font.ok() || font.Data().empty()) return nullptr;
@@ -42,16 +43,18 @@ const TextureImage* UiPainter::FontAtlas() {
     for (const stbtt_packedchar& c : a->chars) used = std::max(used, static_cast<int>(c.y1));
     const int height = std::min(kH, (used + kGlyphGap + 15) / 16 * 16);
     alpha.resize(static_cast<size_t>(kW) * height);
-    a->image.width = kW;
-    a->image.height = height;
-    a->image.repeat = false;
-    a->image.rgba.resize(alpha.size() * 4);
+    auto image = std::make_shared<TextureImage>();
+    image->width = kW;
+    image->height = height;
+    image->repeat = false;
+    image->rgba.resize(alpha.size() * 4);
     for (size_t i = 0; i < alpha.size(); ++i) {
-        a->image.rgba[i * 4] = a->image.rgba[i * 4 + 1] = a->image.rgba[i * 4 + 2] = 255;
-        a->image.rgba[i * 4 + 3] = alpha[i];
+        image->rgba[i * 4] = image->rgba[i * 4 + 1] = image->rgba[i * 4 + 2] = 255;
+        image->rgba[i * 4 + 3] = alpha[i];
     }
+    a->image = std::move(image);
     atlas_ = std::move(a);
-    return &atlas_->image;
+    return atlas_->image;
 }
 
 void UiPainter::AddText(SpriteBatch& batch, const std::string& text, float size, TextAnchor alignment, Rect local,
@@ -73,7 +76,7 @@ void UiPainter::AddText(SpriteBatch& batch, const std::string& text, float size,
     int a = static_cast<int>(alignment), col = a % 3, row = a / 3;
     float top = row == 0 ? local.y + local.height : row == 1 ? local.y + (local.height + blockH) * 0.5f : local.y + blockH;
     float baseline = top - font.Ascent(size);
-    const float W = static_cast<float>(atlas_->image.width), H = static_cast<float>(atlas_->image.height);
+    const float W = static_cast<float>(atlas_->image->width), H = static_cast<float>(atlas_->image->height);
     for (const std::string& line : lines) {
         float width = font.LineWidth(line, size);
         float pen = col == 0 ? local.x : col == 1 ? local.x + (local.width - width) * 0.5f : local.x + local.width - width;

@@ -24,7 +24,7 @@ public:
     UiPainter();
     ~UiPainter();
     // The font atlas, made on first call; nullptr when the font did not load (texts are skipped).
-    const TextureImage* FontAtlas();
+    std::shared_ptr<const TextureImage> FontAtlas();
 
     void Build(ScreenFrame& frame, int width, int height);
     // One block of text in a rectangle of `t`'s local space (or of the screen when t is null).

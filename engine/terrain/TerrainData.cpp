@@ -20,9 +20,13 @@ TerrainData::TerrainData(int heightmapResolution, Vec3 size, int alphamapResolut
       size_{},
       alphaRes_(std::max(1, alphamapResolution)),
       layers_(std::max(1, layers)),
-      heights_(std::make_shared<std::vector<float>>(static_cast<size_t>(heightRes_) * heightRes_, 0.0f)),
-      alphas_(std::make_shared<std::vector<float>>(static_cast<size_t>(alphaRes_) * alphaRes_ * layers_, 0.0f)) {
-    for (size_t i = 0; i < alphas_->size(); i += layers_) (*alphas_)[i] = 1.0f;
+      heights_(std::make_shared<std::vector<float>>(static_cast<size_t>(heightRes_) * heightRes_, 0.0f)) {
+    for (int row = 0; row < alphaRes_; row += kAlphaBlockRows) {
+        const int rows = std::min(kAlphaBlockRows, alphaRes_ - row);
+        auto block = std::make_shared<std::vector<float>>(static_cast<size_t>(rows) * alphaRes_ * layers_, 0.0f);
+        for (size_t i = 0; i < block->size(); i += layers_) (*block)[i] = 1.0f;
+        alphaBlocks_.push_back(std::move(block));
+    }
     if (!SetSize(size)) size_ = {1, 1, 1};
 }
 
@@ -32,7 +36,7 @@ std::shared_ptr<TerrainData> TerrainData::Copy() const {
     copy->alphaRes_ = alphaRes_;
     copy->layers_ = layers_;
     copy->heights_ = heights_;
-    copy->alphas_ = alphas_;
+    copy->alphaBlocks_ = alphaBlocks_;
     return copy;
 }
 
@@ -136,8 +140,7 @@ bool TerrainData::GetAlphamaps(int xBase, int yBase, int width, int height, Weig
     out = WeightGrid(height, width, layers_);
     size_t rowLen = static_cast<size_t>(width) * layers_;
     for (int r = 0; r < height; ++r)
-        std::copy_n(alphas_->begin() + (static_cast<long>(yBase + r) * alphaRes_ + xBase) * layers_, rowLen,
-                    out.values.begin() + static_cast<long>(r * rowLen));
+        std::copy_n(AlphaRow(yBase + r) + static_cast<size_t>(xBase) * layers_, rowLen, out.values.begin() + static_cast<long>(r * rowLen));
     return true;
 }
 
@@ -165,23 +168,34 @@ bool TerrainData::SetAlphamaps(int xBase, int yBase, const WeightGrid& in) {
         }
     if (in.rows == 0 || in.cols == 0) return true;
     size_t rowLen = static_cast<size_t>(in.cols) * layers_;
-    std::vector<float>& alphas = Own(alphas_);
-    for (int r = 0; r < in.rows; ++r)
+    for (int r = 0; r < in.rows; ++r) {
+        const int row = yBase + r;
+        std::vector<float>& block = Own(alphaBlocks_[static_cast<size_t>(row / kAlphaBlockRows)]);
         std::copy_n(in.values.begin() + static_cast<long>(r * rowLen), rowLen,
-                    alphas.begin() + (static_cast<long>(yBase + r) * alphaRes_ + xBase) * layers_);
+                    block.begin() + (static_cast<long>(row % kAlphaBlockRows) * alphaRes_ + xBase) * layers_);
+    }
     dirtyAlphas_ = dirtyAlphas_.Union({xBase, yBase, in.cols, in.rows});
     ++alphaVersion_;
     return true;
 }
 
-TerrainSnapshot TerrainData::SnapshotHeights() const { return {heightRes_, heightRes_, 1, heights_}; }
+TerrainSnapshot TerrainData::SnapshotHeights() const { return {heightRes_, heightRes_, 1, heightRes_, {heights_}}; }
 
-TerrainSnapshot TerrainData::SnapshotAlphamaps() const { return {alphaRes_, alphaRes_, layers_, alphas_}; }
+TerrainSnapshot TerrainData::SnapshotAlphamaps() const {
+    return {alphaRes_, alphaRes_, layers_, kAlphaBlockRows, {alphaBlocks_.begin(), alphaBlocks_.end()}};
+}
 
 namespace {
-bool SnapshotFits(const char* what, const TerrainSnapshot& s, int res, int layers) {
-    if (s.rows == res && s.cols == res && s.layers == layers && s.values->size() == static_cast<size_t>(res) * res * layers)
-        return true;
+// The snapshot's shape and every block's size as a map of `res` and `layers` keeps them in blocks
+// of `blockRows`.
+bool SnapshotFits(const char* what, const TerrainSnapshot& s, int res, int layers, int blockRows) {
+    bool fits = s.rows == res && s.cols == res && s.layers == layers && s.blockRows == blockRows &&
+                s.blocks.size() == static_cast<size_t>((res + blockRows - 1) / blockRows);
+    for (size_t b = 0; fits && b < s.blocks.size(); ++b) {
+        const int rows = std::min(blockRows, res - static_cast<int>(b) * blockRows);
+        fits = s.blocks[b] && s.blocks[b]->size() == static_cast<size_t>(rows) * res * layers;
+    }
+    if (fits) return true;
     Log::Warn(std::string("terrain ") + what + " restore refused: the snapshot is " + std::to_string(s.cols) + " x " +
               std::to_string(s.rows) + " by " + std::to_string(s.layers) + ", the map " + std::to_string(res) + " x " +
               std::to_string(res) + " by " + std::to_string(layers));
@@ -191,17 +205,17 @@ bool SnapshotFits(const char* what, const TerrainSnapshot& s, int res, int layer
 
 bool TerrainData::RestoreHeights(const TerrainSnapshot& s) {
     if (s.Empty()) return true;
-    if (!SnapshotFits("height", s, heightRes_, 1)) return false;
+    if (!SnapshotFits("height", s, heightRes_, 1, heightRes_)) return false;
     // The snapshot's values came from a map, so they are finite and within 0..1 already.
-    heights_ = std::const_pointer_cast<std::vector<float>>(s.values);
+    heights_ = std::const_pointer_cast<std::vector<float>>(s.blocks[0]);
     HeightsWritten({0, 0, heightRes_, heightRes_});
     return true;
 }
 
 bool TerrainData::RestoreAlphamaps(const TerrainSnapshot& s) {
     if (s.Empty()) return true;
-    if (!SnapshotFits("weight", s, alphaRes_, layers_)) return false;
-    alphas_ = std::const_pointer_cast<std::vector<float>>(s.values);
+    if (!SnapshotFits("weight", s, alphaRes_, layers_, kAlphaBlockRows)) return false;
+    for (size_t b = 0; b < alphaBlocks_.size(); ++b) alphaBlocks_[b] = std::const_pointer_cast<std::vector<float>>(s.blocks[b]);
     dirtyAlphas_ = {0, 0, alphaRes_, alphaRes_};
     ++alphaVersion_;
     return true;

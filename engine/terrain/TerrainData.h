@@ -8,8 +8,10 @@
 // at once; a renderer can upload just that patch).
 //
 // Copies and snapshots share the heights and weights they came from until one side writes: the
-// writer then copies the whole array away first (copy on write), so a level's copy of a map that
-// is never dug costs nothing, and the untouched ground a digger keeps to put back is the map's own.
+// writer then copies away first what it writes into (copy on write), so a level's copy of a map
+// that is never dug costs nothing, and the untouched ground a digger keeps to put back is the
+// map's own. Heights copy whole (the collider reads them as one array); weights are kept in
+// blocks of rows and a paint stroke copies only the blocks it touches.
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,12 +51,18 @@ struct WeightGrid {
     float At(int r, int c, int k) const { return values[(static_cast<size_t>(r) * cols + c) * layers + k]; }
 };
 
-// A whole map's heights or weights as they stood when taken, shared with the map (see above).
+// A whole map's heights or weights as they stood when taken, shared with the map (see above):
+// blocks of `blockRows` rows each (the last may hold fewer), row-major within a block.
 struct TerrainSnapshot {
     int rows = 0, cols = 0, layers = 1;
-    std::shared_ptr<const std::vector<float>> values;
-    bool Empty() const { return !values || values->empty(); }
-    float At(int r, int c, int k = 0) const { return (*values)[(static_cast<size_t>(r) * cols + c) * layers + k]; }
+    int blockRows = 0;
+    std::vector<std::shared_ptr<const std::vector<float>>> blocks;
+    bool Empty() const { return blocks.empty(); }
+    // Row r's cols * layers values.
+    const float* Row(int r) const {
+        return blocks[static_cast<size_t>(r / blockRows)]->data() + static_cast<size_t>(r % blockRows) * cols * layers;
+    }
+    float At(int r, int c, int k = 0) const { return Row(r)[static_cast<size_t>(c) * layers + k]; }
 };
 
 class TerrainData {
@@ -113,7 +121,14 @@ public:
     // A write may move it (copy on write): it stays valid until the next write, and a height
     // listener sees the new place.
     const float* HeightArray() const { return heights_->data(); }
-    const std::vector<float>& AlphaArray() const { return *alphas_; }
+    // Row `row`'s weights as stored: AlphamapWidth() texels of AlphamapLayers() each. Valid until
+    // the next weight write.
+    const float* AlphaRow(int row) const {
+        return alphaBlocks_[static_cast<size_t>(row / kAlphaBlockRows)]->data() +
+               static_cast<size_t>(row % kAlphaBlockRows) * alphaRes_ * layers_;
+    }
+    // Rows of weights a block holds: what a paint stroke on a shared map copies at the least.
+    static constexpr int kAlphaBlockRows = 16;
 
     // Patches changed since the last take, as one covering rectangle each; taking clears it.
     RectInt TakeDirtyHeights();
@@ -138,7 +153,7 @@ private:
     int alphaRes_;
     int layers_;
     std::shared_ptr<std::vector<float>> heights_;
-    std::shared_ptr<std::vector<float>> alphas_;
+    std::vector<std::shared_ptr<std::vector<float>>> alphaBlocks_;
     RectInt dirtyHeights_, dirtyAlphas_;
     unsigned long heightVersion_ = 1, alphaVersion_ = 1;
     std::vector<std::pair<int, HeightListener>> listeners_;

@@ -1,7 +1,7 @@
 #include "engine/ui/Font.h"
 
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include <stb_truetype.h>
 
@@ -15,12 +15,19 @@ struct Font::Impl {
 };
 
 Font::Font(const std::string& path) {
+    // Read at its own size: read byte by byte, the buffer would grow past it by up to a half.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!ec && in) {
+        data_.resize(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(data_.data()), static_cast<std::streamsize>(size));
+    }
+    if (ec || !in) {
+        data_.clear();
         error_ = "cannot read font " + path;
         return;
     }
-    data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     impl_ = new Impl;
     int offset = data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(data_.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&impl_->info, data_.data(), offset)) {

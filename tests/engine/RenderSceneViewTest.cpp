@@ -291,7 +291,7 @@ TEST(SpriteBatchTest, TheLastOpaquePanelOverTheWholeScreenIsFound) {
 // level, so every glyph must stand far enough from the next that the blend never reaches it.
 TEST(UiPainterTest, GlyphsInTheFontAtlasStandApartEnoughForTheSmallerLevels) {
     UiPainter painter;
-    const TextureImage* atlas = painter.FontAtlas();
+    const auto atlas = painter.FontAtlas();
     ASSERT_TRUE(atlas);
     struct Box {
         float x0, y0, x1, y1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/render/SpriteAtlas.h"
 
@@ -113,6 +114,41 @@ TEST(SpriteAtlas, BeyondItsEdgesAPictureClampsOrTilesAsItsOwnTextureWould) {
             EXPECT_EQ(At(image.rgba, image.width, e->x + x, e->y + e->height), At(src, e->width, x, above));
         }
     }
+}
+
+// White pictures of any alpha make an atlas white at every level, gaps between the cells
+// included, so the renderer can keep it as its alpha alone; one coloured texel anywhere spoils it.
+TEST(SpriteAtlas, AnAtlasOfWhitePicturesIsWhiteThroughoutAndItsAlphaIsThePictures) {
+    SpriteAtlas atlas;
+    ASSERT_TRUE(atlas.Set("wide", Solid(300, 40, {255, 255, 255, 90})));
+    ASSERT_TRUE(atlas.Set("clear", Solid(20, 12, {255, 255, 255, 0})));
+    ASSERT_TRUE(atlas.Set("white", Solid(4, 4, {255, 255, 255, 255})));
+    TextureImage image = atlas.Compose();
+    EXPECT_TRUE(image.WhiteThroughout());
+    const std::vector<uint8_t> alpha = TextureImage::AlphaOf(image.rgba);
+    ASSERT_EQ(alpha.size(), static_cast<size_t>(image.width) * image.height);
+    for (const char* name : {"wide", "clear", "white"}) {
+        const SpriteAtlas::Entry* e = atlas.Find(name);
+        EXPECT_EQ(alpha[static_cast<size_t>(e->y + 1) * image.width + e->x + 1], At(image.rgba, image.width, e->x + 1, e->y + 1)[3]) << name;
+    }
+    EXPECT_EQ(alpha[static_cast<size_t>(atlas.Find("wide")->y) * image.width + atlas.Find("wide")->x], 90);
+
+    struct Case {
+        const char* what;
+        std::function<void(TextureImage&)> spoil;
+    };
+    const Case cases[] = {
+        {"a grey texel at the full size", [](TextureImage& i) { i.rgba[i.rgba.size() / 2 & ~size_t{3}] = 254; }},
+        {"a blue-less texel in the last level", [](TextureImage& i) { i.mips.back()[2] = 0; }},
+        {"no texels at all", [](TextureImage& i) { i.rgba.clear(); }},
+    };
+    for (const Case& c : cases) {
+        TextureImage spoilt = image;
+        c.spoil(spoilt);
+        EXPECT_FALSE(spoilt.WhiteThroughout()) << c.what;
+    }
+    ASSERT_TRUE(atlas.Set("red", Solid(8, 8, {255, 0, 0, 255})));
+    EXPECT_FALSE(atlas.Compose().WhiteThroughout());
 }
 
 TEST(SpriteAtlas, DamagedOrHugePicturesAreRefusedAndChangeNothing) {

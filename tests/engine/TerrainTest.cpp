@@ -140,11 +140,74 @@ TEST(TerrainDataTest, CopiesAndSnapshotsKeepTheirOwnValuesWhicheverSideWrites) {
     EXPECT_EQ(copy->TakeDirtyAlphamaps(), (RectInt{0, 0, 4, 4}));
     EXPECT_GT(copy->HeightVersion(), hv);
     EXPECT_GT(copy->AlphaVersion(), av);
-    EXPECT_EQ(std::vector<float>(copy->HeightArray(), copy->HeightArray() + 25), *heights.values);
-    EXPECT_EQ(copy->AlphaArray(), *weights.values);
+    EXPECT_EQ(std::vector<float>(copy->HeightArray(), copy->HeightArray() + 25), *heights.blocks[0]);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(std::vector<float>(copy->AlphaRow(r), copy->AlphaRow(r) + 12), std::vector<float>(weights.Row(r), weights.Row(r) + 12));
     // Writing after a restore leaves the snapshot as it was: it can be put back again.
     copy->SetHeights(1, 2, Filled(1, 1, 0.7f));
     EXPECT_FLOAT_EQ(heights.At(2, 1), 0.5f);
+}
+
+// Weights are shared in blocks of rows: a stroke across a block edge copies the two blocks it
+// touches and no more, and whichever side writes, the other side and a snapshot keep their values.
+TEST(TerrainDataTest, WeightWritesCopyOnlyTheBlocksTheyTouchWhicheverSideWrites) {
+    constexpr int kB = TerrainData::kAlphaBlockRows, kRes = 3 * kB + kB / 2, kLayers = 3;  // the last block short
+    TerrainData original(5, {4, 10, 4}, kRes, kLayers);
+    auto stroke = [](int rows, int cols, float layer1) {
+        WeightGrid w(rows, cols, kLayers);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) w.At(r, c, 1) = layer1, w.At(r, c, 0) = 1 - layer1;
+        return w;
+    };
+    auto layer1 = [](const TerrainData& d, int row, int col) { return d.AlphaRow(row)[col * kLayers + 1]; };
+    auto copy = original.Copy();
+    const TerrainSnapshot untouched = original.SnapshotAlphamaps();
+
+    struct Case {
+        const char* what;
+        bool copyWrites;
+        int row, rows;
+        float value;
+    };
+    const Case cases[] = {
+        {"the copy, across the first block edge", true, kB - 2, 4, 0.25f},
+        {"the original, inside the last, short block", false, 3 * kB + 1, 5, 0.75f},
+        {"the copy, on the map's last row", true, kRes - 1, 1, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TerrainData& writer = c.copyWrites ? *copy : original;
+        const TerrainData& other = c.copyWrites ? original : *copy;
+        const float before = layer1(other, c.row, 7);
+        ASSERT_TRUE(writer.SetAlphamaps(6, c.row, stroke(c.rows, 3, c.value)));
+        for (int r = c.row; r < c.row + c.rows; ++r) {
+            EXPECT_FLOAT_EQ(layer1(writer, r, 7), c.value) << r;
+            EXPECT_FLOAT_EQ(layer1(other, r, 7), before) << r;
+            EXPECT_FLOAT_EQ(untouched.At(r, 7, 1), 0.0f) << r;
+            EXPECT_FLOAT_EQ(untouched.At(r, 7, 0), 1.0f) << r;
+        }
+        // Columns beside the stroke in its rows keep what they had on both sides.
+        EXPECT_FLOAT_EQ(layer1(writer, c.row, 5), layer1(other, c.row, 5));
+        EXPECT_FLOAT_EQ(layer1(writer, c.row, 9), layer1(other, c.row, 9));
+    }
+    // Rows no stroke reached are still one and the same memory; the written blocks are not.
+    EXPECT_EQ(copy->AlphaRow(2 * kB + 5), original.AlphaRow(2 * kB + 5));
+    EXPECT_NE(copy->AlphaRow(kB - 1), original.AlphaRow(kB - 1));
+    EXPECT_NE(copy->AlphaRow(kB), original.AlphaRow(kB));
+    EXPECT_NE(copy->AlphaRow(3 * kB), original.AlphaRow(3 * kB));
+
+    // Put back: every row as the snapshot had it, on both sides.
+    ASSERT_TRUE(copy->RestoreAlphamaps(untouched));
+    ASSERT_TRUE(original.RestoreAlphamaps(untouched));
+    for (const TerrainData* d : {copy.get(), &original})
+        for (int r = 0; r < kRes; ++r)
+            ASSERT_EQ(std::vector<float>(d->AlphaRow(r), d->AlphaRow(r) + kRes * kLayers),
+                      std::vector<float>(untouched.Row(r), untouched.Row(r) + kRes * kLayers))
+                << r;
+    // A write after the restore leaves the snapshot as it was.
+    ASSERT_TRUE(copy->SetAlphamaps(0, 0, stroke(1, 1, 1.0f)));
+    EXPECT_FLOAT_EQ(untouched.At(0, 0, 1), 0.0f);
+    EXPECT_FLOAT_EQ(original.GetAlphamaps(0, 0, 1, 1).At(0, 0, 1), 0.0f);
 }
 
 TEST(TerrainDataTest, ASnapshotOfAnotherShapeIsRefusedAndAnEmptyOneChangesNothing) {
@@ -156,6 +219,14 @@ TEST(TerrainDataTest, ASnapshotOfAnotherShapeIsRefusedAndAnEmptyOneChangesNothin
     EXPECT_FALSE(d.RestoreHeights(smaller.SnapshotHeights()));
     EXPECT_FALSE(d.RestoreAlphamaps(smaller.SnapshotAlphamaps()));  // two layers on a three-layer map
     EXPECT_EQ(log.Count("refused"), 2u);
+    // The right shape on the outside with a block missing or of the wrong size inside.
+    TerrainSnapshot torn = d.SnapshotAlphamaps();
+    torn.blocks.push_back(torn.blocks.back());
+    TerrainSnapshot shortBlock = d.SnapshotHeights();
+    shortBlock.blocks[0] = std::make_shared<const std::vector<float>>(24, 0.5f);
+    EXPECT_FALSE(d.RestoreAlphamaps(torn));
+    EXPECT_FALSE(d.RestoreHeights(shortBlock));
+    EXPECT_EQ(log.Count("refused"), 4u);
     EXPECT_TRUE(d.RestoreHeights(TerrainSnapshot{}));
     EXPECT_TRUE(d.RestoreAlphamaps(TerrainSnapshot{}));
     EXPECT_EQ(d.HeightVersion(), hv);

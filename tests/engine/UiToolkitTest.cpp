@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -279,6 +280,7 @@ TEST_F(UiTest, AChildsTransformFollowsItsParentsRectangleWheneverItChanges) {
 TEST(UiFontTest, TextIsMeasuredWithTheFontsOwnMetrics) {
     const Font& f = Font::Default();
     ASSERT_TRUE(f.ok()) << f.Error();
+    EXPECT_EQ(f.Data().size(), std::filesystem::file_size(Font::kDefaultPath)) << "the whole file, nothing past it";
     EXPECT_GT(f.LineWidth("WWWW", 20), f.LineWidth("iiii", 20) * 2);
     EXPECT_NEAR(f.LineWidth("Pitgrove", 40), 2 * f.LineWidth("Pitgrove", 20), 0.05f);
     EXPECT_EQ(f.LineWidth("", 20), 0.0f);
@@ -296,6 +298,9 @@ TEST(UiFontTest, AMissingOrDamagedFontSaysSoAndStillMeasures) {
     EXPECT_FALSE(missing.ok());
     EXPECT_NE(missing.Error().find("cannot read"), std::string::npos);
     EXPECT_GT(missing.LineWidth("abc", 20), 0.0f);
+    Font folder(::testing::TempDir());
+    EXPECT_FALSE(folder.ok());
+    EXPECT_TRUE(folder.Data().empty());
     std::string path = ::testing::TempDir() + "/damaged.ttf";
     FILE* fp = std::fopen(path.c_str(), "wb");
     ASSERT_TRUE(fp);

@@ -157,7 +157,7 @@ TEST_F(GLRendererFixture, ATerrainEditUploadsOnlyTheChunksItTouches) {
     });
     engine->RunFrames(1);
     const int all = desktop->Renderer().Stats().terrainChunksUploaded;
-    EXPECT_EQ(all, 64) << "128 drawn cells a side in chunks of 16";
+    EXPECT_EQ(all, 256) << "128 drawn cells a side in chunks of 8";
     auto before = Pixel(160, 90);
     EXPECT_GT(before[1], before[0]) << "grass seen from above";
     EXPECT_GT(desktop->Renderer().Stats().terrainTexelsBaked, 0) << "the ground in view gets its colour";
@@ -183,7 +183,7 @@ TEST_F(GLRendererFixture, ATerrainEditUploadsOnlyTheChunksItTouches) {
     engine->RunFrames(1);
     const long baked = desktop->Renderer().Stats().terrainTexelsBaked;
     EXPECT_GT(baked, 0);
-    EXPECT_LT(baked, 128 * 128 / 4);
+    EXPECT_LT(baked, 64 * 64) << "fewer than one chunk's whole 64 x 64 image";
 }
 
 // Two grey boxes, a green point light before the left one only, a red one added later, and a
@@ -305,7 +305,7 @@ TEST_F(GLRendererFixture, FarGroundIsDrawnCoarserWithNoCracksWhereTheLevelsMeet)
     const RenderStats& stats = desktop->Renderer().Stats();
     EXPECT_GT(stats.terrainChunksCoarse, 0) << "the far chunks are coarser";
     EXPECT_LT(stats.terrainChunksCoarse, stats.terrainChunksDrawn) << "the near ones are not";
-    EXPECT_LT(stats.terrainChunksDrawn, 64) << "the chunks behind the camera are left out";
+    EXPECT_LT(stats.terrainChunksDrawn, 256) << "the chunks behind the camera are left out";
     EXPECT_EQ(stats.terrainDraws, 1) << "the chunks in view share their buffers and draw together";
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(desktop->Renderer().ReadFrame(rgba));
@@ -451,6 +451,50 @@ TEST_F(GLRendererFixture, TheInterfaceDrawsInOneRunFromTheAtlasAndLooksAsFromEac
     }
     EXPECT_LE(worst, 1) << differing << " channels differ";
     EXPECT_LT(differing, 200);
+}
+
+// A white picture goes up as its alpha alone; a coloured one registered later under the same
+// name reuses that texture and must show its colours, not white.
+TEST_F(GLRendererFixture, APictureReplacingAWhiteOneUnderTheSameNameShowsItsColours) {
+    Open([&](Scene& s) {
+        AddCamera(s);
+        SceneObject* canvas = CreateCanvas(s, "Canvas");
+        canvas->GetComponent<Canvas>()->referenceResolution = {320, 180};
+        SceneObject* icon = CreateUiObject(s, canvas, "Icon", {0, 0}, {0, 0}, {0, 0}, {320, 180});
+        icon->AddComponent<Image>(Color{1, 1, 1, 1}, "swatch");
+    });
+    auto picture = [](std::array<uint8_t, 4> c) {
+        TextureImage img;
+        img.width = img.height = 16;
+        for (int i = 0; i < 16 * 16; ++i) img.rgba.insert(img.rgba.end(), c.begin(), c.end());
+        return img;
+    };
+    struct Case {
+        const char* what;
+        std::array<uint8_t, 4> colour;
+        std::array<int, 3> want;
+    };
+    const Case cases[] = {
+        {"white, half covering", {255, 255, 255, 128}, {-1, -1, -1}},
+        {"red over it", {255, 0, 0, 255}, {255, 0, 0}},
+        {"white and opaque again", {255, 255, 255, 255}, {255, 255, 255}},
+        {"green over that", {0, 200, 0, 255}, {0, 200, 0}},
+    };
+    std::array<int, 3> half{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        desktop->Renderer().RegisterTexture("sprite:swatch", picture(c.colour));
+        engine->RunFrames(1);
+        const std::array<int, 3> got = Pixel(160, 90);
+        if (c.want[0] < 0) {
+            half = got;
+            continue;
+        }
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], c.want[i], 1) << i;
+    }
+    // Half-covering white over the cleared frame: lighter than nothing, darker than white.
+    EXPECT_GT(half[0], 100);
+    EXPECT_LT(half[0], 250);
 }
 
 // The same mesh left double-sided: a flat triangle inside it, which draws nothing, leaves it open.

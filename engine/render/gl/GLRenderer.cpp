@@ -270,7 +270,20 @@ unsigned GLRenderer::UploadTexture(const std::string& name, const TextureImage& 
     if (!id) gl::GenTextures(1, &id);
     gl::BindTexture(GL_TEXTURE_2D, id);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    // A picture white throughout (the interface's atlas, the particle) goes up as its alpha
+    // alone, a quarter of the memory; the swizzle reads it back as white with that alpha.
+    const bool alphaOnly = img.WhiteThroughout();
+    const int swizzle[4] = {alphaOnly ? GL_ONE : GL_RED, alphaOnly ? GL_ONE : GL_GREEN, alphaOnly ? GL_ONE : GL_BLUE,
+                            alphaOnly ? GL_RED : GL_ALPHA};
+    for (int c = 0; c < 4; ++c) gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + c, swizzle[c]);
+    auto level = [&](int k, const std::vector<uint8_t>& rgba) {
+        const int w = std::max(1, img.width >> k), h = std::max(1, img.height >> k);
+        if (alphaOnly)
+            gl::TexImage2D(GL_TEXTURE_2D, k, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, TextureImage::AlphaOf(rgba).data());
+        else
+            gl::TexImage2D(GL_TEXTURE_2D, k, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    };
+    level(0, img.rgba);
     int wrap = img.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -282,9 +295,7 @@ unsigned GLRenderer::UploadTexture(const std::string& name, const TextureImage& 
         gl::GenerateMipmap(GL_TEXTURE_2D);
     } else {
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<int>(img.mips.size()));
-        for (size_t k = 1; k <= img.mips.size(); ++k)
-            gl::TexImage2D(GL_TEXTURE_2D, static_cast<int>(k), GL_RGBA8, std::max(1, img.width >> k),
-                           std::max(1, img.height >> k), 0, GL_RGBA, GL_UNSIGNED_BYTE, img.mips[k - 1].data());
+        for (size_t k = 1; k <= img.mips.size(); ++k) level(static_cast<int>(k), img.mips[k - 1]);
     }
     textures_[name] = id;
     return id;
@@ -302,13 +313,20 @@ void GLRenderer::DropTexture(const std::string& name) {
 }
 
 void GLRenderer::RegisterTexture(const std::string& name, const TextureImage& image, Packing packing) {
-    if (packing == Packing::WithSprites && spriteAtlas_->Set(name, std::make_shared<TextureImage>(image))) {
+    if (packing == Packing::WithSprites) return RegisterTexture(name, std::make_shared<TextureImage>(image), packing);
+    spriteAtlas_->Remove(name);
+    UploadTexture(name, image);
+}
+
+void GLRenderer::RegisterTexture(const std::string& name, std::shared_ptr<const TextureImage> image, Packing packing) {
+    if (!image) return;
+    if (packing == Packing::WithSprites && spriteAtlas_->Set(name, image)) {
         DropTexture(name);  // a texture of its own made earlier would show the old picture
         return;
     }
     // The new picture, not a packed old one, is what sprites of this name show now.
     spriteAtlas_->Remove(name);
-    UploadTexture(name, image);
+    UploadTexture(name, *image);
 }
 
 GLRenderer::GpuMesh* GLRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {

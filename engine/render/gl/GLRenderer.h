@@ -74,6 +74,8 @@ public:
     // too large for that gets a texture of its own.
     enum class Packing { Alone, WithSprites };
     void RegisterTexture(const std::string& name, const TextureImage& image, Packing packing = Packing::Alone);
+    // The same, keeping the picture itself rather than a copy when it is packed.
+    void RegisterTexture(const std::string& name, std::shared_ptr<const TextureImage> image, Packing packing = Packing::Alone);
     // Fills the world sprites each frame (the particles); returns how many it drew.
     using SpriteSource = std::function<int(SpriteBatch& batch, const CameraView& camera)>;
     void SetWorldSprites(SpriteSource source) { particleHook_ = std::move(source); }

@@ -510,39 +510,6 @@ std::shared_ptr<Mesh> DoubleSided(const Mesh& closed) {
     return m;
 }
 
-// Meshes turned, mirrored and scaled unevenly, in front of the camera at the origin; with a
-// point light on them or none.
-std::vector<MeshRenderer*> AddParts(Scene& s, bool lamp) {
-    struct Part {
-        std::shared_ptr<Mesh> mesh;
-        Vec3 at, angles, scale;
-        Color color;
-    };
-    const Part parts[] = {
-        {Mesh::Box({2, 1.5f, 1}), {-2.2f, 0.6f, 7}, {25, 35, 10}, {1, 1, 1}, {0.9f, 0.5f, 0.1f}},
-        {Mesh::Box({2, 1.5f, 1}), {2.2f, 0.6f, 7}, {25, 35, 10}, {-1, 1, 1}, {0.2f, 0.4f, 0.9f}},
-        {Mesh::Cylinder(0.6f, 1.6f, 12), {0, -1.2f, 6}, {-40, 0, 30}, {1, 1.5f, -1}, {0.3f, 0.8f, 0.3f}},
-    };
-    std::vector<MeshRenderer*> shown;
-    for (const Part& p : parts) {
-        SceneObject* o = s.Create("Part");
-        o->transform.SetPosition(p.at);
-        o->transform.SetLocalEulerAngles(p.angles);
-        o->transform.SetLocalScale(p.scale);
-        shown.push_back(o->AddComponent<MeshRenderer>(p.mesh, MakeMaterial("Part", p.color, "noise")));
-    }
-    if (lamp) s.Create("Lamp")->AddComponent<Light>(LightType::Point, Color{1, 1, 0.8f, 1}, 2.0f, 6.0f)->GetTransform().SetPosition({1, 2, 4});
-    return shown;
-}
-
-// A closed box round the camera, inactive.
-MeshRenderer* AddRoom(Scene& s) {
-    SceneObject* room = s.Create("Room");
-    MeshRenderer* r = room->AddComponent<MeshRenderer>(Mesh::Box({4, 4, 4}), MakeMaterial("Room", {0.9f, 0.1f, 0.1f}));
-    room->SetActive(false);
-    return r;
-}
-
 // Closed meshes leave out their back faces, which from outside lie behind their front faces: the
 // picture is the one drawn with both. Seen from inside, where only back faces face the camera, a
 // closed box shows nothing and an open one its walls.

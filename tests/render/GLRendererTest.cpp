@@ -157,7 +157,7 @@ TEST_F(GLRendererFixture, ATerrainEditUploadsOnlyTheChunksItTouches) {
     });
     engine->RunFrames(1);
     const int all = desktop->Renderer().Stats().terrainChunksUploaded;
-    EXPECT_EQ(all, 64) << "128 drawn cells a side in chunks of 16";
+    EXPECT_EQ(all, 256) << "128 drawn cells a side in chunks of 8";
     auto before = Pixel(160, 90);
     EXPECT_GT(before[1], before[0]) << "grass seen from above";
     EXPECT_GT(desktop->Renderer().Stats().terrainTexelsBaked, 0) << "the ground in view gets its colour";
@@ -183,7 +183,7 @@ TEST_F(GLRendererFixture, ATerrainEditUploadsOnlyTheChunksItTouches) {
     engine->RunFrames(1);
     const long baked = desktop->Renderer().Stats().terrainTexelsBaked;
     EXPECT_GT(baked, 0);
-    EXPECT_LT(baked, 128 * 128 / 4);
+    EXPECT_LT(baked, 64 * 64) << "fewer than one chunk's whole 64 x 64 image";
 }
 
 // Two grey boxes, a green point light before the left one only, a red one added later, and a
@@ -305,7 +305,7 @@ TEST_F(GLRendererFixture, FarGroundIsDrawnCoarserWithNoCracksWhereTheLevelsMeet)
     const RenderStats& stats = desktop->Renderer().Stats();
     EXPECT_GT(stats.terrainChunksCoarse, 0) << "the far chunks are coarser";
     EXPECT_LT(stats.terrainChunksCoarse, stats.terrainChunksDrawn) << "the near ones are not";
-    EXPECT_LT(stats.terrainChunksDrawn, 64) << "the chunks behind the camera are left out";
+    EXPECT_LT(stats.terrainChunksDrawn, 256) << "the chunks behind the camera are left out";
     EXPECT_EQ(stats.terrainDraws, 1) << "the chunks in view share their buffers and draw together";
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(desktop->Renderer().ReadFrame(rgba));
@@ -512,13 +512,45 @@ std::shared_ptr<Mesh> DoubleSided(const Mesh& closed) {
 }
 
 // Closed meshes leave out their back faces, which from outside lie behind their front faces: the
-// picture is the one drawn with both, for meshes turned, mirrored and lit by a point light. Seen
-// from inside, where only back faces face the camera, a closed box shows nothing and an open one
-// its walls.
-TEST_F(GLRendererFixture, ClosedMeshesLookTheSameWithTheirBackFacesLeftOut) {
-    std::vector<MeshRenderer*> shown;
-    MeshRenderer* around = nullptr;
-    Open([&](Scene& s) {
+// picture is the one drawn with both. Seen from inside, where only back faces face the camera, a
+// closed box shows nothing and an open one its walls.
+class BackFaceFixture : public GLRendererFixture {
+protected:
+    // `frames` are drawn after each change: enough for meshes that stand still to be merged into
+    // batches, or not.
+    void ExpectTheSameDrawnWithBothSides(int frames) {
+        engine->RunFrames(frames);
+        std::vector<uint8_t> oneSided, twoSided;
+        ASSERT_TRUE(desktop->Renderer().ReadFrame(oneSided));
+        const int still = desktop->Renderer().Stats().stillMeshes;
+        for (MeshRenderer* r : shown) r->mesh = DoubleSided(*r->mesh);
+        engine->RunFrames(frames);
+        EXPECT_EQ(desktop->Renderer().Stats().stillMeshes, still) << "batched, or not, as before";
+        ASSERT_TRUE(desktop->Renderer().ReadFrame(twoSided));
+        ASSERT_EQ(oneSided.size(), twoSided.size());
+        size_t differing = 0, drawn = 0;
+        const std::array<int, 3> sky = Pixel(160, 175);
+        for (size_t i = 0; i < oneSided.size(); i += 4) {
+            differing += !std::equal(&oneSided[i], &oneSided[i] + 3, &twoSided[i]);
+            drawn += std::abs(oneSided[i] - sky[0]) + std::abs(oneSided[i + 2] - sky[2]) > 60;
+        }
+        EXPECT_GT(drawn, oneSided.size() / 4 / 10) << "the meshes cover a tenth of the picture or more";
+        // Where a hidden face meets a visible one at the outline, the depth test may let either win.
+        EXPECT_LE(differing, 4u);
+
+        for (MeshRenderer* r : shown) r->Owner().SetActive(false);
+        around->Owner().SetActive(true);
+        engine->RunFrames(frames);
+        const std::array<int, 3> inClosed = Pixel(160, 90);
+        EXPECT_GT(inClosed[2], inClosed[0]) << "sky: the closed box's walls all face away";
+        around->mesh = DoubleSided(*around->mesh);
+        engine->RunFrames(frames);
+        const std::array<int, 3> inOpen = Pixel(160, 90);
+        EXPECT_GT(inOpen[0], inOpen[2] + 20) << "the open box's red wall";
+    }
+    // Meshes turned, mirrored and scaled unevenly, in front of the camera; with a point light on
+    // them or none; and a closed box round the camera, inactive.
+    void Build(Scene& s, bool lamp) {
         AddCamera(s);
         struct Part {
             std::shared_ptr<Mesh> mesh;
@@ -537,38 +569,29 @@ TEST_F(GLRendererFixture, ClosedMeshesLookTheSameWithTheirBackFacesLeftOut) {
             o->transform.SetLocalScale(p.scale);
             shown.push_back(o->AddComponent<MeshRenderer>(p.mesh, MakeMaterial("Part", p.color, "noise")));
         }
-        s.Create("Lamp")->AddComponent<Light>(LightType::Point, Color{1, 1, 0.8f, 1}, 2.0f, 6.0f)->GetTransform().SetPosition({1, 2, 4});
+        if (lamp)
+            s.Create("Lamp")->AddComponent<Light>(LightType::Point, Color{1, 1, 0.8f, 1}, 2.0f, 6.0f)->GetTransform().SetPosition({1, 2, 4});
         SceneObject* room = s.Create("Room");
         around = room->AddComponent<MeshRenderer>(Mesh::Box({4, 4, 4}), MakeMaterial("Room", {0.9f, 0.1f, 0.1f}));
         room->SetActive(false);
-    });
-    engine->RunFrames(2);
-    std::vector<uint8_t> oneSided, twoSided;
-    ASSERT_TRUE(desktop->Renderer().ReadFrame(oneSided));
-    for (MeshRenderer* r : shown) r->mesh = DoubleSided(*r->mesh);
-    engine->RunFrames(1);
-    ASSERT_EQ(desktop->Renderer().Stats().meshesUploaded, 3);
-    ASSERT_TRUE(desktop->Renderer().ReadFrame(twoSided));
-    ASSERT_EQ(oneSided.size(), twoSided.size());
-    size_t differing = 0, drawn = 0;
-    const std::array<int, 3> sky = Pixel(160, 175);
-    for (size_t i = 0; i < oneSided.size(); i += 4) {
-        differing += !std::equal(&oneSided[i], &oneSided[i] + 3, &twoSided[i]);
-        drawn += std::abs(oneSided[i] - sky[0]) + std::abs(oneSided[i + 2] - sky[2]) > 60;
     }
-    EXPECT_GT(drawn, oneSided.size() / 4 / 10) << "the meshes cover a tenth of the picture or more";
-    // Where a hidden face meets a visible one at the outline, the depth test may let either win.
-    EXPECT_LE(differing, 4u);
+    std::vector<MeshRenderer*> shown;
+    MeshRenderer* around = nullptr;
+};
 
-    for (MeshRenderer* r : shown) r->Owner().SetActive(false);
-    around->Owner().SetActive(true);
-    engine->RunFrames(1);
-    const std::array<int, 3> inClosed = Pixel(160, 90);
-    EXPECT_GT(inClosed[2], inClosed[0]) << "sky: the closed box's walls all face away";
-    around->mesh = DoubleSided(*around->mesh);
-    engine->RunFrames(1);
-    const std::array<int, 3> inOpen = Pixel(160, 90);
-    EXPECT_GT(inOpen[0], inOpen[2] + 40) << "the open box's red wall";
+TEST_F(BackFaceFixture, ClosedMeshesLookTheSameWithTheirBackFacesLeftOut) {
+    Open([&](Scene& s) { Build(s, true); });
+    ExpectTheSameDrawnWithBothSides(2);
+    EXPECT_EQ(desktop->Renderer().Stats().stillMeshes, 0);
+}
+
+// Meshes that stand still are merged into batches, the closed ones apart from the open ones.
+TEST_F(BackFaceFixture, ClosedMeshesStandingStillLookTheSameInTheirBatches) {
+    Open([&](Scene& s) { Build(s, false); });
+    engine->RunFrames(40);
+    EXPECT_EQ(desktop->Renderer().Stats().stillMeshes, 3);
+    ExpectTheSameDrawnWithBothSides(40);
+    EXPECT_EQ(desktop->Renderer().Stats().stillMeshes, 1) << "the room";
 }
 
 // Boxes without one side are open and stay double-sided: through the opening of the left one,

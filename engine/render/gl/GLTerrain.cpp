@@ -18,13 +18,16 @@ namespace pg {
 
 namespace {
 constexpr int kStep = 2;          // samples between two drawn vertices
-constexpr int kChunkCells = 16;   // drawn cells along a chunk's side
+// Drawn cells along a chunk's side. The coarser levels are chosen a chunk at a time, so one steep
+// bank keeps its whole chunk in full: small chunks let the flat ground around it go coarse (a
+// third fewer triangles on a dig site), and the chunks in view still draw in one call.
+constexpr int kChunkCells = 8;
 constexpr int kSlot = (kChunkCells + 1) * (kChunkCells + 1);  // vertices a chunk has in the shared buffer
 constexpr int kFloats = 9;        // a vertex: position, normal, uv, image layer
 constexpr float kLayerTile = 8.0f;  // metres a layer texture covers
 // Texels along a chunk's colour image: half the layer textures' own density, which is what
 // their mipmaps show from the usual camera distance, at a quarter of the memory.
-constexpr int kBakeTexels = 128;
+constexpr int kBakeTexels = 64;
 // How far, in pixels, a coarser chunk's surface may stray from the full one: under a pixel the
 // difference does not show, and the far ground takes a fraction of the triangles.
 constexpr float kLodPixels = 1.0f;

@@ -23,11 +23,19 @@ namespace {
 // Frames after a scene comes in before the heap is trimmed: its first frames bake and upload what
 // it shows, and by then the temporaries of that and of the load are free.
 constexpr int kTrimAfterFrames = 3;
+// Blocks from this size up get pages of their own, given back when freed. Left to itself, glibc
+// raises the bound to the largest block freed so far (up to 32 MB), and from then on the large
+// blocks of a load (textures, the terrain's arrays, the driver's buffers) come from the heap, where
+// the holes they leave stay resident: about 6 MB more in the game scene after a level change.
+constexpr int kOwnPagesFrom = 128 * 1024;
 }  // namespace
 
 Desktop::Desktop(Engine& engine, const DesktopConfig& config) : engine_(engine), config_(config), pump_(config.input) {}
 
 std::unique_ptr<Desktop> Desktop::Open(Engine& engine, const DesktopConfig& config, std::string& error) {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, kOwnPagesFrom);
+#endif
     std::unique_ptr<Desktop> d(new Desktop(engine, config));
     d->window_ = Window::Open(config.window, error);
     if (!d->window_) return nullptr;

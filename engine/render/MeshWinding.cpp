@@ -194,16 +194,19 @@ MeshWinding WindOneWay(const std::vector<Vec3>& positions, const std::vector<Vec
     return wound;
 }
 
+bool TurnsInsideOut(const Mat4& m) {
+    const double det = static_cast<double>(m.At(0, 0)) * Det3(m, 1, 2, 3, 1, 2, 3) -
+                       static_cast<double>(m.At(0, 1)) * Det3(m, 1, 2, 3, 0, 2, 3) +
+                       static_cast<double>(m.At(0, 2)) * Det3(m, 1, 2, 3, 0, 1, 3) -
+                       static_cast<double>(m.At(0, 3)) * Det3(m, 1, 2, 3, 0, 1, 2);
+    return det < 0;
+}
+
 bool OutsideShowsCounterClockwise(const Mat4& mvp) {
     // Where w > 0 the projection's Jacobian has the sign of the matrix's determinant. The screen
     // looks along +z with y up, so a face towards the viewer shows counter-clockwise exactly when
-    // the map turns space inside out (det < 0). A plain camera here keeps it (det > 0); a mirrored
-    // model turns it.
-    const double det = static_cast<double>(mvp.At(0, 0)) * Det3(mvp, 1, 2, 3, 1, 2, 3) -
-                       static_cast<double>(mvp.At(0, 1)) * Det3(mvp, 1, 2, 3, 0, 2, 3) +
-                       static_cast<double>(mvp.At(0, 2)) * Det3(mvp, 1, 2, 3, 0, 1, 3) -
-                       static_cast<double>(mvp.At(0, 3)) * Det3(mvp, 1, 2, 3, 0, 1, 2);
-    return det < 0;
+    // the map turns space inside out. A plain camera here does not; a mirrored model does.
+    return TurnsInsideOut(mvp);
 }
 
 }  // namespace pg

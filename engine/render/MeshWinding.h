@@ -36,4 +36,8 @@ MeshWinding WindOneWay(const std::vector<Vec3>& positions, const std::vector<Vec
 // clockwise; a mirrored model turns them back.
 bool OutsideShowsCounterClockwise(const Mat4& mvp);
 
+// True when `m` turns space inside out (a negative determinant): a mirror, which turns the way a
+// triangle's edges run round its outside.
+bool TurnsInsideOut(const Mat4& m);
+
 }  // namespace pg

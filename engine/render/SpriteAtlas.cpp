@@ -76,7 +76,14 @@ bool SpriteAtlas::Set(const std::string& name, std::shared_ptr<const TextureImag
         it = items_.end() - 1;
     }
     it->entry = Entry{name, 0, 0, image->width, image->height};
-    it->image = std::move(image);
+    it->repeat = image->repeat;
+    if (image->mips.empty() && image->WhiteThroughout()) {
+        it->alpha = TextureImage::AlphaOf(image->rgba);
+        it->image.reset();
+    } else {
+        it->alpha.clear();
+        it->image = std::move(image);
+    }
     Pack();
     return true;
 }
@@ -96,9 +103,24 @@ const SpriteAtlas::Entry* SpriteAtlas::Find(const std::string& name) const {
 }
 
 std::shared_ptr<const TextureImage> SpriteAtlas::Source(const std::string& name) const {
-    for (const Item& i : items_)
-        if (i.entry.name == name) return i.image;
+    for (const Item& i : items_) {
+        if (i.entry.name != name) continue;
+        if (i.image) return i.image;
+        auto image = std::make_shared<TextureImage>();
+        image->width = i.entry.width;
+        image->height = i.entry.height;
+        image->repeat = i.repeat;
+        image->rgba = i.Rgba();
+        return image;
+    }
     return nullptr;
+}
+
+std::vector<uint8_t> SpriteAtlas::Item::Rgba() const {
+    if (image) return image->rgba;
+    std::vector<uint8_t> rgba(alpha.size() * 4, 255);
+    for (size_t t = 0; t < alpha.size(); ++t) rgba[t * 4 + 3] = alpha[t];
+    return rgba;
 }
 
 void SpriteAtlas::Pack() {
@@ -153,14 +175,14 @@ TextureImage SpriteAtlas::Compose() const {
     for (const Item& i : items_) {
         const Entry& e = i.entry;
         const int cw = RoundUp(e.width + 2 * kBorder, kBorder), ch = RoundUp(e.height + 2 * kBorder, kBorder);
-        Level level{e.width, e.height, i.image->rgba};
+        Level level{e.width, e.height, i.Rgba()};
         for (int k = 0; k <= kLevels; ++k) {
             if (k > 0) level = Halve(level);
             // Each level's border is made from that level of the picture, as its own texture
             // would clamp or wrap it there.
             std::vector<uint8_t>& to = k == 0 ? atlas.rgba : atlas.mips[k - 1];
             Fill(to, width_ >> k, (e.x - kBorder) >> k, (e.y - kBorder) >> k, cw >> k, ch >> k, kBorder >> k, level,
-                 i.image->repeat);
+                 i.repeat);
         }
     }
     return atlas;

@@ -30,10 +30,13 @@ public:
 
     // Puts a picture in under `name`, replacing one of that name, and packs the atlas again.
     // False (and nothing changes) for an empty or damaged picture or one over kMaxSide a side.
+    // A picture white throughout is kept as its alpha alone (a quarter of the memory; the
+    // interface's pictures and the font all are), any other as it was given.
     bool Set(const std::string& name, std::shared_ptr<const TextureImage> image);
     bool Remove(const std::string& name);
     const Entry* Find(const std::string& name) const;
-    // The picture as it was put in (for a sprite that tiles, which needs a texture of its own).
+    // The picture as it was put in (for a sprite that tiles, which needs a texture of its own);
+    // one kept as its alpha is made again, the same texels.
     std::shared_ptr<const TextureImage> Source(const std::string& name) const;
     bool Empty() const { return items_.empty(); }
     int Width() const { return width_; }
@@ -54,7 +57,10 @@ public:
 private:
     struct Item {
         Entry entry;
-        std::shared_ptr<const TextureImage> image;
+        std::shared_ptr<const TextureImage> image;  // null when kept as `alpha`
+        std::vector<uint8_t> alpha;                 // a white picture's alpha, a byte a texel
+        bool repeat = false;
+        std::vector<uint8_t> Rgba() const;
     };
     void Pack();
     std::vector<Item> items_;

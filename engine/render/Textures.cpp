@@ -265,18 +265,26 @@ std::vector<uint8_t> TextureImage::AlphaOf(const std::vector<uint8_t>& rgba) {
 
 std::shared_ptr<const TextureImage> Textures::Get(const std::string& name) {
     static std::map<std::string, std::shared_ptr<const TextureImage>> cache;
+    // The interface's pictures go into the sprite atlas, which keeps its own compact copy: they
+    // are kept here only while someone holds them, and made again (the same) when asked for later.
+    static std::map<std::string, std::weak_ptr<const TextureImage>> sprites;
     static std::set<std::string> reported;
     std::lock_guard lock(CacheMutex());
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     const bool isSprite = name.rfind(kSpritePrefix, 0) == 0;
+    if (auto it = sprites.find(name); isSprite && it != sprites.end())
+        if (auto held = it->second.lock()) return held;
     const auto& makers = isSprite ? SpriteMakers() : Makers();
     auto maker = makers.find(isSprite ? name.substr(std::strlen(kSpritePrefix)) : name);
     if (maker == makers.end()) {
         if (reported.insert(name).second) Log::Warn("no generated texture named \"" + name + "\": drawn in plain colour");
         return nullptr;
     }
-    auto img = maker->second();
-    cache[name] = img;
+    std::shared_ptr<const TextureImage> img = maker->second();
+    if (isSprite)
+        sprites[name] = img;
+    else
+        cache[name] = img;
     return img;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Textures generated at start-up, by name: no image files ship with the game. Each is made once,
-// on first use, the same on every run.
+// Textures generated at start-up, by name: no image files ship with the game. Each is made on
+// first use, the same on every run, and kept (an interface sprite only while it is held: the
+// sprite atlas keeps its own copy).
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -14,8 +14,10 @@
 namespace pg {
 
 struct UiPainter::Atlas {
-    // Shared with the renderer's sprite atlas, which keeps it to pack again: one copy, not two.
-    std::shared_ptr<const TextureImage> image;
+    // Handed out: the renderer's sprite atlas keeps its own compact copy, and the painter needs
+    // only the glyph boxes and the picture's size.
+    std::weak_ptr<const TextureImage> image;
+    int width = 0, height = 0;
     stbtt_packedchar chars[kCharCount];
 };
 
@@ -23,7 +25,7 @@ UiPainter::UiPainter() = default;
 UiPainter::~UiPainter() = default;
 
 std::shared_ptr<const TextureImage> UiPainter::FontAtlas() {
-    if (atlasTried_) return atlas_ ? atlas_->image : nullptr;
+    if (atlasTried_) return atlas_ ? atlas_->image.lock() : nullptr;
     atlasTried_ = true;
     const Font& font = Font::Default();
     if (!font.ok() || font.Data().empty()) return nullptr;
@@ -52,9 +54,11 @@ std::shared_ptr<const TextureImage> UiPainter::FontAtlas() {
         image->rgba[i * 4] = image->rgba[i * 4 + 1] = image->rgba[i * 4 + 2] = 255;
         image->rgba[i * 4 + 3] = alpha[i];
     }
-    a->image = std::move(image);
+    a->image = image;
+    a->width = image->width;
+    a->height = image->height;
     atlas_ = std::move(a);
-    return atlas_->image;
+    return image;
 }
 
 void UiPainter::AddText(SpriteBatch& batch, const std::string& text, float size, TextAnchor alignment, Rect local,
@@ -76,7 +80,7 @@ void UiPainter::AddText(SpriteBatch& batch, const std::string& text, float size,
     int a = static_cast<int>(alignment), col = a % 3, row = a / 3;
     float top = row == 0 ? local.y + local.height : row == 1 ? local.y + (local.height + blockH) * 0.5f : local.y + blockH;
     float baseline = top - font.Ascent(size);
-    const float W = static_cast<float>(atlas_->image->width), H = static_cast<float>(atlas_->image->height);
+    const float W = static_cast<float>(atlas_->width), H = static_cast<float>(atlas_->height);
     for (const std::string& line : lines) {
         float width = font.LineWidth(line, size);
         float pen = col == 0 ? local.x : col == 1 ? local.x + (local.width - width) * 0.5f : local.x + local.width - width;

@@ -24,6 +24,8 @@ public:
     UiPainter();
     ~UiPainter();
     // The font atlas, made on first call; nullptr when the font did not load (texts are skipped).
+    // The painter keeps only its glyph boxes: later calls give the picture while someone else
+    // still holds it, nullptr after (texts still draw from the copy the renderer was given).
     std::shared_ptr<const TextureImage> FontAtlas();
 
     void Build(ScreenFrame& frame, int width, int height);

@@ -287,6 +287,30 @@ TEST(SpriteBatchTest, TheLastOpaquePanelOverTheWholeScreenIsFound) {
     EXPECT_FALSE(frame.LastCover(1280, 720).has_value());
 }
 
+// The painter hands its font picture out and keeps only the glyph boxes: once the holder lets it
+// go, texts still lay out exactly as before.
+TEST(UiPainterTest, TextsLayOutTheSameAfterTheFontPictureWasHandedOverAndLetGo) {
+    UiPainter painter;
+    auto picture = painter.FontAtlas();
+    ASSERT_TRUE(picture);
+    auto layout = [&painter] {
+        SpriteBatch batch;
+        painter.AddText(batch, "Level 3: dig!", 31, TextAnchor::MiddleCenter, {5, 5, 300, 60}, nullptr, {1, 1, 1, 1});
+        return batch.Vertices();
+    };
+    const std::vector<SpriteVertex> held = layout();
+    ASSERT_FALSE(held.empty());
+    picture.reset();
+    EXPECT_EQ(painter.FontAtlas(), nullptr) << "the painter kept no copy of its own";
+    const std::vector<SpriteVertex> after = layout();
+    ASSERT_EQ(after.size(), held.size());
+    for (size_t i = 0; i < held.size(); ++i) {
+        EXPECT_EQ(after[i].x, held[i].x);
+        EXPECT_EQ(after[i].u, held[i].u);
+        EXPECT_EQ(after[i].v, held[i].v);
+    }
+}
+
 // The font atlas is mipmapped: a caption drawn at half the baked size or less samples a smaller
 // level, so every glyph must stand far enough from the next that the blend never reaches it.
 TEST(UiPainterTest, GlyphsInTheFontAtlasStandApartEnoughForTheSmallerLevels) {

@@ -151,6 +151,43 @@ TEST(SpriteAtlas, AnAtlasOfWhitePicturesIsWhiteThroughoutAndItsAlphaIsThePicture
     EXPECT_FALSE(atlas.Compose().WhiteThroughout());
 }
 
+// White pictures are kept as their alpha alone: what the atlas composes and gives back for a
+// tiling sprite are the texels it was given, and a coloured picture is kept as it came.
+TEST(SpriteAtlas, APictureKeptAsItsAlphaComposesAndComesBackWithTheSameTexels) {
+    auto ghost = Solid(24, 8, {255, 255, 255, 0}, true);
+    for (int t = 0; t < 24 * 8; ++t) ghost->rgba[t * 4 + 3] = static_cast<uint8_t>(t * 13);
+    const auto ramp = Ramp(16, 16, false);
+    SpriteAtlas atlas;
+    ASSERT_TRUE(atlas.Set("ghost", ghost));
+    ASSERT_TRUE(atlas.Set("ramp", ramp));
+    EXPECT_EQ(atlas.Source("ramp"), ramp) << "a coloured picture is the one given";
+    const auto back = atlas.Source("ghost");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->width, 24);
+    EXPECT_EQ(back->height, 8);
+    EXPECT_TRUE(back->repeat);
+    EXPECT_EQ(back->rgba, ghost->rgba);
+    const TextureImage image = atlas.Compose();
+    const SpriteAtlas::Entry* e = atlas.Find("ghost");
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 24; ++x) ASSERT_EQ(At(image.rgba, image.width, e->x + x, e->y + y), At(ghost->rgba, 24, x, y)) << x << "," << y;
+}
+
+// The interface's pictures are made again when asked for once nobody holds them, the same to the
+// texel; while held, the one made is given out.
+TEST(Textures, AnInterfacePictureIsTheSameWhetherKeptOrMadeAgain) {
+    auto first = Textures::Get("sprite:gauge");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Textures::Get("sprite:gauge"), first);
+    const TextureImage copy = *first;
+    first.reset();
+    const auto again = Textures::Get("sprite:gauge");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->rgba, copy.rgba);
+    EXPECT_EQ(again->width, copy.width);
+    EXPECT_EQ(Textures::Get("grass"), Textures::Get("grass")) << "other textures are kept";
+}
+
 TEST(SpriteAtlas, DamagedOrHugePicturesAreRefusedAndChangeNothing) {
     SpriteAtlas atlas;
     ASSERT_TRUE(atlas.Set("white", Solid(4, 4, {255, 255, 255, 255})));

@@ -260,7 +260,7 @@ TEST_F(GLRendererFixture, StillMeshesDrawInOneBatchAndLeaveItWhenTheyChange) {
     engine->RunFrames(40);
     ASSERT_TRUE(desktop->Renderer().ReadFrame(batched));
     EXPECT_EQ(r.Stats().stillMeshes, 4);
-    EXPECT_EQ(r.Stats().drawCalls, 3) << "the boxes in one draw, the plane in another, and the sky";
+    EXPECT_EQ(r.Stats().drawCalls, 4) << "the boxes in one draw, the mirrored one in another, the plane, the sky";
     int most = 0;
     for (size_t k = 0; k < batched.size(); ++k) most = std::max(most, std::abs(batched[k] - oneByOne[k]));
     EXPECT_LE(most, 1) << "the same picture";
@@ -446,8 +446,9 @@ TEST_F(GLRendererFixture, TheInterfaceDrawsInOneRunFromTheAtlasAndLooksAsFromEac
     // The same pictures registered again, each as a texture by itself, the font too.
     for (const char* name : {"sprite:gauge", "sprite:rounded"}) desktop->Renderer().RegisterTexture(name, *Textures::Get(name));
     UiPainter painter;
-    ASSERT_NE(painter.FontAtlas(), nullptr);
-    desktop->Renderer().RegisterTexture(UiPainter::kFontTexture, *painter.FontAtlas());
+    const auto font = painter.FontAtlas();
+    ASSERT_NE(font, nullptr);
+    desktop->Renderer().RegisterTexture(UiPainter::kFontTexture, *font);
     engine->RunFrames(2);
     ASSERT_TRUE(desktop->Renderer().ReadFrame(alone));
     EXPECT_GT(desktop->Renderer().Stats().spriteDraws, 10) << "a run at every change of texture";
@@ -521,13 +522,45 @@ std::shared_ptr<Mesh> DoubleSided(const Mesh& closed) {
 }
 
 // Closed meshes leave out their back faces, which from outside lie behind their front faces: the
-// picture is the one drawn with both, for meshes turned, mirrored and lit by a point light. Seen
-// from inside, where only back faces face the camera, a closed box shows nothing and an open one
-// its walls.
-TEST_F(GLRendererFixture, ClosedMeshesLookTheSameWithTheirBackFacesLeftOut) {
-    std::vector<MeshRenderer*> shown;
-    MeshRenderer* around = nullptr;
-    Open([&](Scene& s) {
+// picture is the one drawn with both. Seen from inside, where only back faces face the camera, a
+// closed box shows nothing and an open one its walls.
+class BackFaceFixture : public GLRendererFixture {
+protected:
+    // `frames` are drawn after each change: enough for meshes that stand still to be merged into
+    // batches, or not.
+    void ExpectTheSameDrawnWithBothSides(int frames) {
+        engine->RunFrames(frames);
+        std::vector<uint8_t> oneSided, twoSided;
+        ASSERT_TRUE(desktop->Renderer().ReadFrame(oneSided));
+        const int still = desktop->Renderer().Stats().stillMeshes;
+        for (MeshRenderer* r : shown) r->mesh = DoubleSided(*r->mesh);
+        engine->RunFrames(frames);
+        EXPECT_EQ(desktop->Renderer().Stats().stillMeshes, still) << "batched, or not, as before";
+        ASSERT_TRUE(desktop->Renderer().ReadFrame(twoSided));
+        ASSERT_EQ(oneSided.size(), twoSided.size());
+        size_t differing = 0, drawn = 0;
+        const std::array<int, 3> sky = Pixel(160, 175);
+        for (size_t i = 0; i < oneSided.size(); i += 4) {
+            differing += !std::equal(&oneSided[i], &oneSided[i] + 3, &twoSided[i]);
+            drawn += std::abs(oneSided[i] - sky[0]) + std::abs(oneSided[i + 2] - sky[2]) > 60;
+        }
+        EXPECT_GT(drawn, oneSided.size() / 4 / 10) << "the meshes cover a tenth of the picture or more";
+        // Where a hidden face meets a visible one at the outline, the depth test may let either win.
+        EXPECT_LE(differing, 4u);
+
+        for (MeshRenderer* r : shown) r->Owner().SetActive(false);
+        around->Owner().SetActive(true);
+        engine->RunFrames(frames);
+        const std::array<int, 3> inClosed = Pixel(160, 90);
+        EXPECT_GT(inClosed[2], inClosed[0]) << "sky: the closed box's walls all face away";
+        around->mesh = DoubleSided(*around->mesh);
+        engine->RunFrames(frames);
+        const std::array<int, 3> inOpen = Pixel(160, 90);
+        EXPECT_GT(inOpen[0], inOpen[2] + 20) << "the open box's red wall";
+    }
+    // Meshes turned, mirrored and scaled unevenly, in front of the camera; with a point light on
+    // them or none; and a closed box round the camera, inactive.
+    void Build(Scene& s, bool lamp) {
         AddCamera(s);
         struct Part {
             std::shared_ptr<Mesh> mesh;
@@ -546,38 +579,29 @@ TEST_F(GLRendererFixture, ClosedMeshesLookTheSameWithTheirBackFacesLeftOut) {
             o->transform.SetLocalScale(p.scale);
             shown.push_back(o->AddComponent<MeshRenderer>(p.mesh, MakeMaterial("Part", p.color, "noise")));
         }
-        s.Create("Lamp")->AddComponent<Light>(LightType::Point, Color{1, 1, 0.8f, 1}, 2.0f, 6.0f)->GetTransform().SetPosition({1, 2, 4});
+        if (lamp)
+            s.Create("Lamp")->AddComponent<Light>(LightType::Point, Color{1, 1, 0.8f, 1}, 2.0f, 6.0f)->GetTransform().SetPosition({1, 2, 4});
         SceneObject* room = s.Create("Room");
         around = room->AddComponent<MeshRenderer>(Mesh::Box({4, 4, 4}), MakeMaterial("Room", {0.9f, 0.1f, 0.1f}));
         room->SetActive(false);
-    });
-    engine->RunFrames(2);
-    std::vector<uint8_t> oneSided, twoSided;
-    ASSERT_TRUE(desktop->Renderer().ReadFrame(oneSided));
-    for (MeshRenderer* r : shown) r->mesh = DoubleSided(*r->mesh);
-    engine->RunFrames(1);
-    ASSERT_EQ(desktop->Renderer().Stats().meshesUploaded, 3);
-    ASSERT_TRUE(desktop->Renderer().ReadFrame(twoSided));
-    ASSERT_EQ(oneSided.size(), twoSided.size());
-    size_t differing = 0, drawn = 0;
-    const std::array<int, 3> sky = Pixel(160, 175);
-    for (size_t i = 0; i < oneSided.size(); i += 4) {
-        differing += !std::equal(&oneSided[i], &oneSided[i] + 3, &twoSided[i]);
-        drawn += std::abs(oneSided[i] - sky[0]) + std::abs(oneSided[i + 2] - sky[2]) > 60;
     }
-    EXPECT_GT(drawn, oneSided.size() / 4 / 10) << "the meshes cover a tenth of the picture or more";
-    // Where a hidden face meets a visible one at the outline, the depth test may let either win.
-    EXPECT_LE(differing, 4u);
+    std::vector<MeshRenderer*> shown;
+    MeshRenderer* around = nullptr;
+};
 
-    for (MeshRenderer* r : shown) r->Owner().SetActive(false);
-    around->Owner().SetActive(true);
-    engine->RunFrames(1);
-    const std::array<int, 3> inClosed = Pixel(160, 90);
-    EXPECT_GT(inClosed[2], inClosed[0]) << "sky: the closed box's walls all face away";
-    around->mesh = DoubleSided(*around->mesh);
-    engine->RunFrames(1);
-    const std::array<int, 3> inOpen = Pixel(160, 90);
-    EXPECT_GT(inOpen[0], inOpen[2] + 40) << "the open box's red wall";
+TEST_F(BackFaceFixture, ClosedMeshesLookTheSameWithTheirBackFacesLeftOut) {
+    Open([&](Scene& s) { Build(s, true); });
+    ExpectTheSameDrawnWithBothSides(2);
+    EXPECT_EQ(desktop->Renderer().Stats().stillMeshes, 0);
+}
+
+// Meshes that stand still are merged into batches, the closed ones apart from the open ones.
+TEST_F(BackFaceFixture, ClosedMeshesStandingStillLookTheSameInTheirBatches) {
+    Open([&](Scene& s) { Build(s, false); });
+    engine->RunFrames(40);
+    EXPECT_EQ(desktop->Renderer().Stats().stillMeshes, 3);
+    ExpectTheSameDrawnWithBothSides(40);
+    EXPECT_EQ(desktop->Renderer().Stats().stillMeshes, 1) << "the room";
 }
 
 // Boxes without one side are open and stay double-sided: through the opening of the left one,

@@ -1,7 +1,6 @@
-// Still meshes merged by texture into one draw each (the closed ones apart, drawn without their
-// back faces). A mesh joins once it has stood still, with the same geometry and look, for
-// kStillFrames frames, is opaque and no point light reaches it; it leaves on the frame any of
-// that changes, and the batches are merged again then.
+// Still meshes merged by texture into one draw each. A mesh joins once it has stood still, with the
+// same geometry and look, for kStillFrames frames, is opaque and no point light reaches it; it
+// leaves on the frame any of that changes, and the batches are merged again then.
 #include <algorithm>
 #include <map>
 #include <unordered_map>
@@ -41,36 +40,31 @@ Vec3 Turn(const Mat4& m, Vec3 v) {
             m.At(2, 0) * v.x + m.At(2, 1) * v.y + m.At(2, 2) * v.z};
 }
 
-// A mesh's triangles as its own upload draws them (those naming vertices it does not have are
-// dropped) and, when it is closed, wound so that in world space under `model` each one's edges
-// turn the same way round the outside: a closed batch then leaves out its back faces as the
-// mesh drawn alone does.
-struct Wound {
-    std::vector<uint32_t> indices;
-    bool closed = false;
-};
-
-Wound WindInWorld(const Mesh& mesh, const Mat4& model) {
+// As a mesh's own upload does: triangles naming vertices it does not have are dropped, and a
+// closed mesh is wound one way round (MeshWinding.h).
+MeshWinding TrianglesOf(const Mesh& mesh) {
     const size_t n = mesh.positions.size();
     std::vector<uint32_t> idx;
+    idx.reserve(mesh.indices.size());
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
         const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
         if (a < n && b < n && c < n) idx.insert(idx.end(), {a, b, c});
     }
-    MeshWinding w = WindOneWay(mesh.positions, mesh.normals, idx);
-    Wound out{std::move(w.indices), w.closed};
-    // A mirroring model turns every triangle's winding against its normals.
-    const float det = model.At(0, 0) * (model.At(1, 1) * model.At(2, 2) - model.At(1, 2) * model.At(2, 1)) -
-                      model.At(0, 1) * (model.At(1, 0) * model.At(2, 2) - model.At(1, 2) * model.At(2, 0)) +
-                      model.At(0, 2) * (model.At(1, 0) * model.At(2, 1) - model.At(1, 1) * model.At(2, 0));
-    if (out.closed && w.inward != (det < 0))
-        for (size_t i = 0; i + 2 < out.indices.size(); i += 3) std::swap(out.indices[i + 1], out.indices[i + 2]);
-    return out;
+    return WindOneWay(mesh.positions, mesh.normals, idx);
+}
+
+// Which batches a mesh may share: the open ones are drawn with both faces, the closed ones with
+// their back faces left out, by the way their triangles run round the outside in the world.
+enum class Sides { Both, FrontOut, FrontIn };
+
+Sides SidesOf(const MeshWinding& w, const Mat4& model) {
+    if (!w.closed) return Sides::Both;
+    return w.inward != TurnsInsideOut(model) ? Sides::FrontIn : Sides::FrontOut;
 }
 
 // Appends `mesh` under `model` in world space, its material's colour at every vertex.
-void Append(const Mesh& mesh, const Mat4& model, const Look& look, const Wound& wound, std::vector<float>& v,
-            std::vector<uint32_t>& idx, std::vector<Vec3>& corners) {
+void Append(const Mesh& mesh, const std::vector<uint32_t>& triangles, const Mat4& model, const Look& look,
+            std::vector<float>& v, std::vector<uint32_t>& idx, std::vector<Vec3>& corners) {
     const size_t n = mesh.positions.size();
     const auto base = static_cast<uint32_t>(v.size() / kFloats);
     const Mat4 normals = NormalMatrix(model);
@@ -82,7 +76,7 @@ void Append(const Mesh& mesh, const Mat4& model, const Look& look, const Wound& 
                            look.color.r, look.color.g, look.color.b, look.color.a});
         corners.push_back(p);
     }
-    for (uint32_t k : wound.indices) idx.push_back(base + k);
+    for (uint32_t i : triangles) idx.push_back(base + i);
 }
 }  // namespace
 
@@ -109,7 +103,7 @@ struct GLRenderer::StillBatches {
     struct Batch {
         unsigned vao = 0, vbo = 0, ebo = 0;
         std::string texture;
-        bool closed = false;  // its back faces are left out
+        Sides sides = Sides::Both;
         int indexCount = 0;
         int meshes = 0;
         Box bounds;  // world
@@ -172,24 +166,23 @@ void GLRenderer::UpdateStillBatches() {
     if (sb.members == sb.built) return;
 
     sb.DropBatches();
-    // By texture, and closed apart from open.
-    std::vector<Wound> wound(view_.items.size());
-    std::map<std::pair<std::string, bool>, std::vector<size_t>> groups;
+    std::map<std::pair<std::string, Sides>, std::vector<std::pair<size_t, MeshWinding>>> byTexture;
     for (size_t i = 0; i < view_.items.size(); ++i) {
         if (!sb.member[i]) continue;
-        wound[i] = WindInWorld(*view_.items[i].mesh, view_.items[i].model);
-        groups[{view_.items[i].material->texture, wound[i].closed}].push_back(i);
+        MeshWinding w = TrianglesOf(*view_.items[i].mesh);
+        const Sides sides = SidesOf(w, view_.items[i].model);
+        byTexture[{view_.items[i].material->texture, sides}].emplace_back(i, std::move(w));
     }
     std::vector<float> v;
     std::vector<uint32_t> idx;
     std::vector<Vec3> corners;
-    for (const auto& [group, items] : groups) {
+    for (const auto& [key, items] : byTexture) {
         v.clear(), idx.clear(), corners.clear();
-        for (size_t i : items)
-            Append(*view_.items[i].mesh, view_.items[i].model, LookOf(*view_.items[i].material), wound[i], v, idx, corners);
+        for (const auto& [i, w] : items)
+            Append(*view_.items[i].mesh, w.indices, view_.items[i].model, LookOf(*view_.items[i].material), v, idx, corners);
         StillBatches::Batch b;
-        b.texture = group.first;
-        b.closed = group.second;
+        b.texture = key.first;
+        b.sides = key.second;
         b.indexCount = static_cast<int>(idx.size());
         b.meshes = static_cast<int>(items.size());
         b.bounds = BoxAround(corners);
@@ -233,11 +226,16 @@ void GLRenderer::DrawStillBatches(const Mat4& viewProj) {
     gl::UniformMatrix4fv(p.U("uNormalMatrix"), 1, GL_FALSE, identity.m);
     gl::Uniform4f(p.U("uColor"), 1, 1, 1, 1);
     gl::Uniform4f(p.U("uUvTransform"), 1, 1, 0, 0);
-    // Wound round the outside in world space (WindInWorld).
-    gl::FrontFace(OutsideShowsCounterClockwise(viewProj) ? GL_CCW : GL_CW);
+    // Which way a face towards the camera runs on the screen when its edges run round the outside.
+    const bool outCounterClockwise = OutsideShowsCounterClockwise(viewProj);
     for (const auto& b : still_->batches) {
         if (OutsideView(viewProj, b.bounds)) continue;
-        b.closed ? gl::Enable(GL_CULL_FACE) : gl::Disable(GL_CULL_FACE);
+        if (b.sides == Sides::Both) {
+            gl::Disable(GL_CULL_FACE);
+        } else {
+            gl::Enable(GL_CULL_FACE);
+            gl::FrontFace(outCounterClockwise != (b.sides == Sides::FrontIn) ? GL_CCW : GL_CW);
+        }
         gl::BindTexture(GL_TEXTURE_2D, Texture(b.texture));
         gl::BindVertexArray(b.vao);
         gl::DrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);

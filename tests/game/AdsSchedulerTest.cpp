@@ -463,12 +463,14 @@ TEST_F(AdsScheduler, NoticesFromThreadsWhileFramesRunAreHandledInTheFrameLoop) {
     Frames(2);
     std::atomic<bool> stop{false};
     int rewardedId = S().rewardBasedVideo->Id();
+    // Found here: the engine's own lookup is the frame loop's, and frames may add to it meanwhile.
+    ads::SimAdmob& admob = Admob();
     std::vector<std::thread> threads;
     for (int t = 0; t < 3; ++t)
         threads.emplace_back([&, t] {
             while (!stop) {
-                Admob().FireFromThisThread(rewardedId, t == 0 ? ads::AdNotice::FailedToLoad : ads::AdNotice::Loaded);
-                Admob().FireFromThisThread(rewardedId, ads::AdNotice::Rewarded);
+                admob.FireFromThisThread(rewardedId, t == 0 ? ads::AdNotice::FailedToLoad : ads::AdNotice::Loaded);
+                admob.FireFromThisThread(rewardedId, ads::AdNotice::Rewarded);
                 std::this_thread::yield();
             }
         });

@@ -40,19 +40,6 @@ Vec3 Turn(const Mat4& m, Vec3 v) {
             m.At(2, 0) * v.x + m.At(2, 1) * v.y + m.At(2, 2) * v.z};
 }
 
-// As a mesh's own upload does: triangles naming vertices it does not have are dropped, and a
-// closed mesh is wound one way round (MeshWinding.h).
-MeshWinding TrianglesOf(const Mesh& mesh) {
-    const size_t n = mesh.positions.size();
-    std::vector<uint32_t> idx;
-    idx.reserve(mesh.indices.size());
-    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
-        if (a < n && b < n && c < n) idx.insert(idx.end(), {a, b, c});
-    }
-    return WindOneWay(mesh.positions, mesh.normals, idx);
-}
-
 // Which batches a mesh may share: the open ones are drawn with both faces, the closed ones with
 // their back faces left out, by the way their triangles run round the outside in the world.
 enum class Sides { Both, FrontOut, FrontIn };
@@ -169,7 +156,7 @@ void GLRenderer::UpdateStillBatches() {
     std::map<std::pair<std::string, Sides>, std::vector<std::pair<size_t, MeshWinding>>> byTexture;
     for (size_t i = 0; i < view_.items.size(); ++i) {
         if (!sb.member[i]) continue;
-        MeshWinding w = TrianglesOf(*view_.items[i].mesh);
+        MeshWinding w = DrawnTriangles(*view_.items[i].mesh);
         const Sides sides = SidesOf(w, view_.items[i].model);
         byTexture[{view_.items[i].material->texture, sides}].emplace_back(i, std::move(w));
     }

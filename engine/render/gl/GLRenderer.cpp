@@ -329,6 +329,18 @@ void GLRenderer::RegisterTexture(const std::string& name, std::shared_ptr<const 
     UploadTexture(name, *image);
 }
 
+MeshWinding DrawnTriangles(const Mesh& mesh) {
+    // Indices past the vertices would read outside the buffer: drop the triangles that hold them.
+    const size_t n = mesh.positions.size();
+    std::vector<uint32_t> idx;
+    idx.reserve(mesh.indices.size());
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+        if (a < n && b < n && c < n) idx.insert(idx.end(), {a, b, c});
+    }
+    return WindOneWay(mesh.positions, mesh.normals, idx);
+}
+
 GLRenderer::GpuMesh* GLRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
     auto& slot = meshes_[mesh.get()];
     // A mesh freed and another allocated at the same address must not reuse the old buffers.
@@ -351,15 +363,8 @@ GLRenderer::GpuMesh* GLRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
         Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vec2{0, 0};
         v.insert(v.end(), {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y});
     }
-    // Indices past the vertices would read outside the buffer: drop the triangles that hold them.
-    std::vector<uint32_t> idx;
-    idx.reserve(mesh->indices.size());
-    for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
-        uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
-        if (a < n && b < n && c < n) idx.insert(idx.end(), {a, b, c});
-    }
-    MeshWinding winding = WindOneWay(mesh->positions, mesh->normals, idx);
-    idx = std::move(winding.indices);
+    MeshWinding winding = DrawnTriangles(*mesh);
+    std::vector<uint32_t> idx = std::move(winding.indices);
     slot->closed = winding.closed;
     slot->inward = winding.inward;
     UploadInterleavedMesh(slot->vao, slot->vbo, slot->ebo, v, idx, GL_STATIC_DRAW);

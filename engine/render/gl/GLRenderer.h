@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/MeshWinding.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SceneView.h"
 #include "engine/render/ViewCulling.h"
@@ -37,6 +38,9 @@ struct RenderStats {
 class SpriteAtlas;
 struct TextureImage;
 
+// The triangles a mesh is drawn with: those naming vertices it does not have are dropped, and a
+// closed mesh is wound one way round (MeshWinding.h).
+MeshWinding DrawnTriangles(const Mesh& mesh);
 // Fills a vertex array with interleaved position, normal and uv (8 floats a vertex) and its
 // indices (none when `ebo` is 0); leaves the vertex array bound.
 void UploadInterleavedMesh(unsigned vao, unsigned vbo, unsigned ebo, const std::vector<float>& vertices,

@@ -292,6 +292,73 @@ TEST_F(GLRendererFixture, StillMeshesDrawInOneBatchAndLeaveItWhenTheyChange) {
     }
 }
 
+// Meshes that move but keep their geometry and look (a machine's parts) are merged in world space
+// every frame, a batch for each set of point lights reaching them: they look as drawn one by one,
+// and a lamp coming on shows on them the frame it does.
+TEST_F(GLRendererFixture, MovingMeshesDrawInBatchesLitAsTheyAreEachFrame) {
+    std::vector<SceneObject*> moving;
+    SceneObject* lamp = nullptr;
+    Open([&](Scene& s) {
+        AddCamera(s);
+        struct Part {
+            std::shared_ptr<Mesh> mesh;
+            Vec3 at, angles, scale;
+            Color color;
+        };
+        const Part parts[] = {
+            {Mesh::Box({2, 2, 2}), {-3, 0, 8}, {0, 20, 0}, {1, 1, 1}, {0.8f, 0.1f, 0.1f}},
+            {Mesh::Box({1, 1, 1}), {-3, 2.5f, 9}, {10, 0, 0}, {1, 1, 1}, {0.2f, 0.7f, 0.2f}},
+            {Mesh::Box({2, 2, 2}), {0, -1.5f, 12}, {20, 40, 0}, {-1, 1, 1}, {0.8f, 0.8f, 0.1f}},  // mirrored
+            {Mesh::Plane(3, 3), {0, 2.5f, 10}, {0, 0, 0}, {1, 1, 1}, {0.5f, 0.5f, 0.5f}},          // open, from below
+            {Mesh::Box({2, 2, 2}), {3, 0, 8}, {0, 30, 0}, {1, 1, 1}, {0.1f, 0.2f, 0.8f}},          // by the lamps
+        };
+        for (const Part& p : parts) {
+            SceneObject* o = s.Create("Part");
+            o->transform.SetPosition(p.at);
+            o->transform.SetLocalEulerAngles(p.angles);
+            o->transform.SetLocalScale(p.scale);
+            o->AddComponent<MeshRenderer>(p.mesh, MakeMaterial("Part", p.color));
+            moving.push_back(o);
+        }
+        s.Create("Lamp")->AddComponent<Light>(LightType::Point, Color{1, 1, 0.6f, 1}, 2.0f, 3.0f)->GetTransform().SetPosition({3, 0, 6.3f});
+        lamp = s.Create("Red lamp");
+        lamp->AddComponent<Light>(LightType::Point, Color{1, 0, 0, 1}, 2.0f, 3.0f);
+        lamp->transform.SetPosition({2.5f, 0.5f, 6.5f});
+        lamp->SetActive(false);
+    });
+    const GLRenderer& r = desktop->Renderer();
+    // Every part steps to and fro, a frame each way.
+    auto step = [&](float dy) {
+        for (SceneObject* o : moving) o->transform.SetPosition(o->transform.Position() + Vec3{0, dy, 0});
+        engine->RunFrames(1);
+    };
+    std::vector<uint8_t> oneByOne, batched;
+    engine->RunFrames(1);
+    ASSERT_TRUE(desktop->Renderer().ReadFrame(oneByOne));
+    EXPECT_EQ(r.Stats().movingMeshes, 0) << "not steady long enough yet";
+    const int drawsOneByOne = r.Stats().drawCalls;
+    for (int i = 0; i < 3; ++i) step(0.2f), step(-0.2f);
+    ASSERT_TRUE(desktop->Renderer().ReadFrame(batched));
+    EXPECT_EQ(r.Stats().movingMeshes, 5);
+    EXPECT_EQ(r.Stats().stillMeshes, 0);
+    EXPECT_EQ(r.Stats().drawCalls, drawsOneByOne - 1) << "the two sun-lit boxes share a batch";
+    int most = 0;
+    for (size_t k = 0; k < batched.size(); ++k) most = std::max(most, std::abs(batched[k] - oneByOne[k]));
+    EXPECT_LE(most, 1) << "the same picture";
+
+    const auto was = Pixel(227, 90);
+    lamp->SetActive(true);
+    step(0.2f);
+    step(-0.2f);
+    EXPECT_EQ(r.Stats().movingMeshes, 5);
+    const auto lit = Pixel(227, 90);
+    EXPECT_GT(lit[0], was[0] + 20) << "the red lamp shows on the right box";
+    EXPECT_LE(std::abs(lit[1] - was[1]), 3);
+    const uint8_t* left = &batched[(90 * 320 + 93) * 4];
+    const std::array<int, 3> leftWas{left[0], left[1], left[2]};
+    EXPECT_EQ(Pixel(93, 90), leftWas) << "the left box, out of its reach, as it was";
+}
+
 // Rolling ground seen from above at a slant, the whole frame ground: near chunks are drawn in
 // full, farther ones coarser, and where they meet no gap lets the sky through; all of them in
 // one draw call.

@@ -56,6 +56,7 @@ namespace pg::gl {
     X(PFNGLBUFFERSUBDATAPROC, BufferSubData, glBufferSubData) \
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers, glDeleteBuffers) \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer, glVertexAttribPointer) \
+    X(PFNGLVERTEXATTRIB4FPROC, VertexAttrib4f, glVertexAttrib4f) \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray, glEnableVertexAttribArray) \
     X(PFNGLDRAWELEMENTSPROC, DrawElements, glDrawElements) \
     X(PFNGLDRAWARRAYSPROC, DrawArrays, glDrawArrays) \

@@ -112,7 +112,7 @@ GLRenderer::~GLRenderer() {
     for (auto& [_, id] : textures_) gl::DeleteTextures(1, &id);
     terrainGpu_.reset();
     still_.reset();
-    for (Program* p : {&sky_, &sunGlow_, &sprite_, &stillProgram_})
+    for (Program* p : {&sky_, &sunGlow_, &sprite_})
         if (p->id) gl::DeleteProgram(p->id);
     for (auto* set : {&meshPrograms_, &terrainPrograms_})
         for (Program& p : *set)
@@ -182,7 +182,7 @@ bool GLRenderer::Init(std::string& error) {
     }
     // The sun-lit ones now, so a shader fault shows at start; those with point lights when first used.
     if (!Compile(meshPrograms_[0], shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kLighting,
-                 "#define PG_POINT_LIGHTS 0\n"))
+                 "#define PG_POINT_LIGHTS 0\n#define PG_VERTEX_COLOUR 1\n"))
         return false;
     if (!Compile(terrainPrograms_[0], shaders::kMeshVertex, shaders::kTerrainFragment, error, shaders::kLighting,
                  "#define PG_TERRAIN 1\n#define PG_POINT_LIGHTS 0\n"))
@@ -203,6 +203,8 @@ bool GLRenderer::Init(std::string& error) {
     gl::EnableVertexAttribArray(2);
     gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
     gl::BindVertexArray(0);
+    // A mesh drawn alone has no colour per vertex: it reads this one, which changes nothing.
+    gl::VertexAttrib4f(3, 1, 1, 1, 1);
     if (!EnsureTarget(error)) return false;
     for (const std::string& name : Textures::SpriteNames()) {
         const std::string sprite = Textures::kSpritePrefix + name;
@@ -470,7 +472,8 @@ GLRenderer::Program& GLRenderer::UseLit(bool terrain, int lights, const Mat4& vi
     if (!p.id && !p.failed) {
         std::string error;
         const std::string defines =
-            std::string(terrain ? "#define PG_TERRAIN 1\n" : "") + "#define PG_POINT_LIGHTS " + std::to_string(lights) + "\n";
+            std::string(terrain ? "#define PG_TERRAIN 1\n" : "#define PG_VERTEX_COLOUR 1\n") + "#define PG_POINT_LIGHTS " +
+            std::to_string(lights) + "\n";
         if (!Compile(p, shaders::kMeshVertex, terrain ? shaders::kTerrainFragment : shaders::kMeshFragment, error,
                      shaders::kLighting, defines.c_str())) {
             Log::Error("renderer: the shader for " + std::to_string(lights) + " point lights: " + error);

@@ -33,6 +33,7 @@ struct RenderStats {
     int mapImagesDrawn = 0;         // this frame, mini-map pictures drawn again
     int stillMeshes = 0;            // this frame, meshes drawn in the batches of still ones
     int stillBatchesBuilt = 0;      // this frame, batches of still meshes merged again
+    int movingMeshes = 0;           // this frame, meshes drawn in the batches of moving ones
 };
 
 class SpriteAtlas;
@@ -144,8 +145,11 @@ private:
     struct StillBatchesDeleter {
         void operator()(StillBatches* b) const;
     };
-    // Once a frame, after the view is collected: which items are still, and the batches of them.
+    // Once a frame, after the view is collected: which items are still or move steadily, and
+    // the batches of them.
     void UpdateStillBatches();
+    // This frame's batches of meshes that move, in world space.
+    void BuildMovingBatches();
     // The batches in view; the items in them are then left out of DrawMeshes' own loop.
     void DrawStillBatches(const Mat4& viewProj);
     bool InStillBatch(size_t item) const;
@@ -186,7 +190,9 @@ private:
     };
     std::unique_ptr<TerrainGpu, TerrainGpuDeleter> terrainGpu_;
     std::unique_ptr<StillBatches, StillBatchesDeleter> still_;
-    Program stillProgram_;  // the sun-lit mesh shader with the colour per vertex
+    std::vector<float> batchVertices_;  // kept for the next frame's moving batches
+    std::vector<uint32_t> batchIndices_;
+    std::vector<Vec3> batchCorners_;
     std::vector<uint8_t> bakeTexels_;
     std::vector<uint16_t> packed_;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;

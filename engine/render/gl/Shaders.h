@@ -36,9 +36,12 @@ out vec3 vNormal;
 out vec3 vLight;
 #endif
 #ifdef PG_VERTEX_COLOUR
-// Still meshes merged into one draw carry their material's colour at each vertex; only the sun
-// lights them, so it goes into the light.
+// Meshes merged into one draw carry their material's colour at each vertex (one drawn alone has
+// white there, and its colour in uColor). Where only the sun lights them it goes into the light.
 layout(location = 3) in vec4 aColour;
+#if PG_POINT_LIGHTS > 0
+out vec3 vTint;
+#endif
 #endif
 #ifdef PG_TERRAIN
 // The ground's chunks share one image array: each vertex names its chunk's layer.
@@ -56,6 +59,9 @@ void main() {
 #if PG_POINT_LIGHTS > 0
     vWorld = world.xyz;
     vNormal = normal;
+#ifdef PG_VERTEX_COLOUR
+    vTint = aColour.rgb;
+#endif
 #else
     vLight = SunAndSky(normalize(normal));
 #ifdef PG_VERTEX_COLOUR
@@ -102,8 +108,14 @@ in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
 layout(location = 0) out vec4 oColor;
+#if defined(PG_VERTEX_COLOUR) && PG_POINT_LIGHTS > 0
+in vec3 vTint;
+#endif
 void main() {
     vec4 base = uColor * texture(uTexture, vUv);
+#if defined(PG_VERTEX_COLOUR) && PG_POINT_LIGHTS > 0
+    base.rgb *= vTint;
+#endif
     oColor = vec4(Shade(base.rgb), base.a);
 }
 )";

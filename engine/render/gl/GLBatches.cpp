@@ -1,8 +1,9 @@
-// Opaque meshes only the sun lights, merged by texture into one draw each. One that has stood
-// still, with the same geometry and look, for kStillFrames frames joins the still batches, kept
-// on the GPU until it changes. One that moves (a machine's parts) but keeps its geometry and look
-// goes into the moving batches, put together in world space every frame: on the software
-// renderer a draw costs the main thread far more than moving a small mesh's corners.
+// Opaque meshes merged by texture into one draw each. One that has stood still, with the same
+// geometry and look, for kStillFrames frames, and that only the sun lights, joins the still
+// batches, kept on the GPU until it changes. One that moves (a machine's parts) but keeps its
+// geometry and look, or that point lights reach, goes into the moving batches, put together in
+// world space every frame, one for each set of lights: on the software renderer a draw costs the
+// main thread far more than moving a small mesh's corners.
 #include <algorithm>
 #include <map>
 #include <tuple>

@@ -137,10 +137,10 @@ private:
     // Forgets the texture of that name (the next use makes it again).
     void DropTexture(const std::string& name);
     void PurgeDeadMeshes();
-    // Opaque meshes that have not moved or changed for a while and that only the sun lights are
-    // merged, by texture, into one draw each: on the software renderer each draw costs the main
-    // thread about as much as a hundred triangles, and most of a level's boxes stand still
-    // (GLBatches.cpp).
+    // Opaque meshes are merged, by texture, into one draw each: on the software renderer each
+    // draw costs the main thread about as much as a hundred triangles. Most of a level's boxes
+    // stand still and stay merged on the GPU; a machine's parts move and are merged again each
+    // frame (GLBatches.cpp).
     struct StillBatches;
     struct StillBatchesDeleter {
         void operator()(StillBatches* b) const;

@@ -101,7 +101,8 @@ private:
     bool Compile(Program& p, const char* vs, const char* fs, std::string& error, const char* fsPrefix = nullptr,
                  const char* defines = "");
     // The point lights reaching `within` (a world box; all when null), at most
-    // SceneView::kMaxPointLights of them, into `lights`; returns how many.
+    // SceneView::kMaxPointLights of them, into `lights`, padded to a compiled count
+    // (LightSlots) with lights that add nothing; returns that count.
     struct PointLights {
         float positions[4 * SceneView::kMaxPointLights];  // xyz and range
         float colours[4 * SceneView::kMaxPointLights];

@@ -13,6 +13,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/DriverCode.h"
 #include "engine/render/Particles.h"
 #include "engine/render/UiDraw.h"
 #include "engine/ui/Screen.h"
@@ -116,6 +117,9 @@ void Desktop::EndFrame() {
         // fill them again: they go back to the system once, a millisecond or two.
         malloc_trim(0);
 #endif
+        // The scene's shaders are made by now: the driver's compiler (about 50 MB of it with
+        // the software renderer) is not needed again until a new one is.
+        ReleaseDriverCode();
     }
 }
 

@@ -42,7 +42,8 @@ public:
 
     void Draw() override;
     void EndFrame() override;
-    // A few frames later the heap gives back what the load left free.
+    // A few frames later the heap gives back what the load left free, and the GL driver the
+    // pages of its shader compiler (DriverCode.h).
     void SceneActivated(Scene& scene) override;
 
 private:

@@ -111,6 +111,11 @@ void Desktop::EndFrame() {
     renderer_->Present(ww, wh);
     window_->Swap();
     pump_.PumpAll();
+    // A program made in play (a point light's, say) brings the compiler's pages in again.
+    if (renderer_->ProgramsMade() != programsSeen_) {
+        programsSeen_ = renderer_->ProgramsMade();
+        trimInFrames_ = kTrimAfterFrames;
+    }
     if (trimInFrames_ > 0 && --trimInFrames_ == 0) {
 #if defined(__GLIBC__)
         // malloc keeps the pages a load freed (about 5 MB in the game scene) and play does not

@@ -60,6 +60,7 @@ private:
     std::unique_ptr<UiPainter> ui_;
     bool fontRegistered_ = false;
     int trimInFrames_ = 0;
+    int programsSeen_ = 0;
     EventPump pump_;
 };
 

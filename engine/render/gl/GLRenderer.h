@@ -70,6 +70,8 @@ public:
     bool ReadFrame(std::vector<uint8_t>& rgba);
 
     const RenderStats& Stats() const { return stats_; }
+    // Programs compiled so far (the lit ones are made when first needed).
+    int ProgramsMade() const { return programsMade_; }
     const SceneView& LastView() const { return view_; }
 
     // A texture made at run time (the font atlas, the mini-map) under a name sprites and materials
@@ -188,6 +190,7 @@ private:
     std::unique_ptr<TerrainGpu, TerrainGpuDeleter> terrainGpu_;
     std::unique_ptr<StillBatches, StillBatchesDeleter> still_;
     Program stillProgram_;  // the sun-lit mesh shader with the colour per vertex
+    int programsMade_ = 0;
     std::vector<uint8_t> bakeTexels_;
     std::vector<uint16_t> packed_;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;

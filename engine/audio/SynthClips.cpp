@@ -117,28 +117,61 @@ std::shared_ptr<AudioClip> Song(const std::string& name, float bpm, const std::v
     });
 }
 
-const std::map<std::string, std::function<std::shared_ptr<AudioClip>()>>& Makers() {
-    static const std::map<std::string, std::function<std::shared_ptr<AudioClip>()>> m = {
-        {"engine", EngineHum},
-        {"turbine", TurbineWhine},
-        {"click", Click},
-        {"ambience", Ambience},
-        {"music", [] { return Song("music", 96, {57, 53, 48, 55}, {0, -1, 7, 4, 12, -1, 7, 4, 0, 2, 4, 7, 4, -1, 2, -1}, true); }},
-        {"gamemusic", [] { return Song("gamemusic", 118, {48, 53, 55, 48, 45, 53, 55, 55}, {0, 4, 7, 4, 9, 7, 4, 2, 0, -1, 0, 2, 4, -1, 7, -1}, false); }},
+struct Maker {
+    std::function<std::shared_ptr<AudioClip>()> make;
+    // Made by Prepare and kept for the process: the clips the scenes play. The others are made
+    // when first asked for and kept only while something holds them (a song is a megabyte or two).
+    bool atStart = true;
+};
+
+const std::map<std::string, Maker>& Makers() {
+    static const std::map<std::string, Maker> m = {
+        {"engine", {EngineHum}},
+        {"turbine", {TurbineWhine}},
+        {"click", {Click}},
+        {"ambience", {Ambience}},
+        {"music", {[] { return Song("music", 96, {57, 53, 48, 55}, {0, -1, 7, 4, 12, -1, 7, 4, 0, 2, 4, 7, 4, -1, 2, -1}, true); }}},
+        {"gamemusic",
+         {[] { return Song("gamemusic", 118, {48, 53, 55, 48, 45, 53, 55, 55}, {0, 4, 7, 4, 9, 7, 4, 2, 0, -1, 0, 2, 4, -1, 7, -1}, false); },
+          false}},
     };
     return m;
+}
+
+struct Cache {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<const AudioClip>> kept;
+    std::map<std::string, std::weak_ptr<const AudioClip>> lent;
+};
+
+Cache& TheCache() {
+    static Cache cache;
+    return cache;
 }
 
 }  // namespace
 
 std::shared_ptr<const AudioClip> SynthClips::Get(const std::string& name) {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<const AudioClip>> cache;
-    std::lock_guard lock(mutex);
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    Cache& c = TheCache();
+    std::lock_guard lock(c.mutex);
+    if (auto it = c.kept.find(name); it != c.kept.end()) return it->second;
+    if (auto it = c.lent.find(name); it != c.lent.end())
+        if (auto clip = it->second.lock()) return clip;
     auto maker = Makers().find(name);
     if (maker == Makers().end()) return nullptr;
-    return cache[name] = maker->second();
+    std::shared_ptr<const AudioClip> clip = maker->second.make();
+    if (maker->second.atStart)
+        c.kept[name] = clip;
+    else
+        c.lent[name] = clip;
+    return clip;
+}
+
+bool SynthClips::Held(const std::string& name) {
+    Cache& c = TheCache();
+    std::lock_guard lock(c.mutex);
+    auto it = c.lent.find(name);
+    return c.kept.count(name) || (it != c.lent.end() && !it->second.expired());
 }
 
 const std::vector<std::string>& SynthClips::Names() {
@@ -151,7 +184,8 @@ const std::vector<std::string>& SynthClips::Names() {
 }
 
 void SynthClips::Prepare() {
-    for (auto& n : Names()) Get(n);
+    for (auto& [name, maker] : Makers())
+        if (maker.atStart) Get(name);
 }
 
 }  // namespace pg

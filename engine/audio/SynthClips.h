@@ -17,8 +17,12 @@ public:
     // other name.
     static std::shared_ptr<const AudioClip> Get(const std::string& name);
     static const std::vector<std::string>& Names();
-    // Makes every clip now, so the first use in play does not stall a frame.
+    // Makes now the clips the scenes play, so their first use in play does not stall a frame;
+    // those are kept for the process. Any other ("gamemusic") is made when asked for and freed
+    // once nothing holds it.
     static void Prepare();
+    // True while the clip is made and kept or held.
+    static bool Held(const std::string& name);
 };
 
 }  // namespace pg

@@ -42,7 +42,8 @@ public:
 
     void Draw() override;
     void EndFrame() override;
-    // A few frames later the heap gives back what the load left free.
+    // A few frames later the heap gives back what the load left free, and the GL driver the
+    // pages of its shader compiler (DriverCode.h).
     void SceneActivated(Scene& scene) override;
 
 private:
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<UiPainter> ui_;
     bool fontRegistered_ = false;
     int trimInFrames_ = 0;
+    int programsSeen_ = 0;
     EventPump pump_;
 };
 

@@ -58,6 +58,13 @@ bool LightReaches(const PointLightView& light, const Box& world) {
     return (Nearest(world, light.position) - light.position).SqrLength() < light.range * light.range;
 }
 
+int LightSlots(int reaching) {
+    if (reaching <= 0) return 0;
+    int slots = 2;
+    while (slots < reaching && slots < SceneView::kMaxPointLights) slots *= 2;
+    return std::min(slots, SceneView::kMaxPointLights);
+}
+
 float DistanceTo(const Box& box, Vec3 p) { return (Nearest(box, p) - p).Length(); }
 
 }  // namespace pg

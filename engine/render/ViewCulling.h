@@ -23,6 +23,11 @@ Box BoxAround(const std::vector<Vec3>& points);
 // True when the light's range reaches some point of the box.
 bool LightReaches(const PointLightView& light, const Box& world);
 
+// The point lights a shader is compiled for, given how many reach what it draws: a few counts
+// only (0, 2, 4, 8), the rest padded with lights that add nothing. Each compiled count holds a
+// megabyte or two in the software renderer.
+int LightSlots(int reaching);
+
 // The nearest distance from `p` to the box (0 inside it).
 float DistanceTo(const Box& box, Vec3 p);
 

@@ -184,6 +184,28 @@ TEST(SynthClips, EveryClipIsMadeAudibleFiniteAndTheSameEachTime) {
     EXPECT_EQ(SynthClips::Get("no such clip"), nullptr);
 }
 
+// The clips the scenes play are made at start and kept; a song none of them plays is made only
+// when asked for, freed when let go, and made the same again.
+TEST(SynthClips, OnlyTheClipsPlayedAreMadeAtStartAndAnUnusedSongIsFreedWhenLetGo) {
+    SynthClips::Prepare();
+    for (const char* kept : {"engine", "turbine", "click", "ambience", "music"}) EXPECT_TRUE(SynthClips::Held(kept)) << kept;
+    EXPECT_FALSE(SynthClips::Held("gamemusic")) << "not made at start";
+    auto song = SynthClips::Get("gamemusic");
+    ASSERT_TRUE(song);
+    EXPECT_TRUE(SynthClips::Held("gamemusic"));
+    EXPECT_EQ(SynthClips::Get("gamemusic"), song) << "one copy while it is held";
+    const std::vector<int16_t> pcm = song->pcm;
+    song.reset();
+    EXPECT_FALSE(SynthClips::Held("gamemusic")) << "freed once let go";
+    auto again = SynthClips::Get("gamemusic");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pcm, pcm) << "made the same again";
+    auto music = SynthClips::Get("music");
+    music.reset();
+    EXPECT_TRUE(SynthClips::Held("music")) << "kept, though nothing plays it now";
+    EXPECT_FALSE(SynthClips::Held("no such clip"));
+}
+
 TEST(SynthClips, EngineHumLoopsWithoutASeam) {
     auto clip = SynthClips::Get("engine");
     // The jump from the last sample to the first is no bigger than between neighbours.

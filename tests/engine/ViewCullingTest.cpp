@@ -2,6 +2,8 @@
 // light counts for a box only when its range reaches it.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/render/ViewCulling.h"
 
 using namespace pg;
@@ -68,6 +70,14 @@ TEST(ViewCullingTest, ALightCountsForTheBoxesItsRangeReaches) {
     }
     EXPECT_FLOAT_EQ(DistanceTo(box, {4, 0, 0}), 3);
     EXPECT_FLOAT_EQ(DistanceTo(box, {0.5f, 0, 0}), 0);
+}
+
+// Shaders are compiled for a few counts of lights only; every count up to the most is covered
+// by a slot count no smaller, and those beyond the most (or below none) are held to it.
+TEST(ViewCulling, LightCountsRoundUpToTheCompiledOnes) {
+    const std::pair<int, int> cases[] = {{-1, 0}, {0, 0}, {1, 2}, {2, 2}, {3, 4}, {4, 4}, {5, 8}, {8, 8}, {9, 8}, {40, 8}};
+    for (auto [reaching, slots] : cases) EXPECT_EQ(LightSlots(reaching), slots) << reaching << " lights";
+    for (int n = 0; n <= SceneView::kMaxPointLights; ++n) EXPECT_GE(LightSlots(n), n);
 }
 
 }  // namespace

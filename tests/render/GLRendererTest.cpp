@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/minimap/MiniMap.h"
 #include "engine/platform/Desktop.h"
+#include "engine/platform/DriverCode.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Png.h"
@@ -219,6 +220,87 @@ TEST_F(GLRendererFixture, APointLightShowsOnlyOnWhatItReachesAndUnseenMeshesAreL
     EXPECT_GT(both[0], left[0] + 40) << "the red light adds to the green";
     EXPECT_GT(both[1], both[2] + 40);
     EXPECT_EQ(still, right);
+}
+
+// Shaders are compiled for 2, 4 or 8 point lights: a box and the ground reached by 1, 3 or 5
+// coloured lights look exactly as when black lights, real ones, fill the rest of the slots, and
+// the coloured lights do show.
+TEST_F(GLRendererFixture, LightsPaddedToACompiledCountLookAsTheCountItself) {
+    struct Case {
+        int lit, black;
+    };
+    for (const Case c : {Case{1, 1}, Case{3, 1}, Case{5, 3}}) {
+        SCOPED_TRACE(std::to_string(c.lit) + " coloured lights");
+        std::vector<SceneObject*> black;
+        Open([&](Scene& s) {
+            AddCamera(s);
+            SceneObject* box = s.Create("Box");
+            box->transform.SetPosition({0, 0, 8});
+            box->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), MakeMaterial("White", {0.6f, 0.6f, 0.6f}));
+            auto* ground = s.Create("Ground");
+            ground->transform.SetPosition({-64, -1.5f, 0});
+            auto* t = ground->AddComponent<Terrain>();
+            t->data = std::make_shared<TerrainData>(257, Vec3{128, 20, 128}, 64, 1);
+            t->layerMaterials = {MakeMaterial("Sand", {0.7f, 0.6f, 0.4f})};
+            const Color colours[] = {{1, 0.2f, 0.1f, 1}, {0.1f, 1, 0.3f, 1}, {0.2f, 0.3f, 1, 1}, {1, 1, 0.2f, 1}, {0.8f, 0.2f, 1, 1}};
+            for (int i = 0; i < c.lit + c.black; ++i) {
+                const bool lit = i < c.lit;
+                SceneObject* lamp = s.Create("Lamp");
+                lamp->AddComponent<Light>(LightType::Point, lit ? colours[i] : Color{1, 1, 1, 1}, lit ? 1.5f : 0.0f, 4.0f);
+                lamp->transform.SetPosition({-1.6f + 0.8f * i, -0.6f + 0.25f * i, 6.2f});
+                if (!lit) black.push_back(lamp);
+            }
+        });
+        auto frame = [&](bool withBlack) {
+            for (SceneObject* o : black) o->SetActive(withBlack);
+            engine->RunFrames(2);
+            std::vector<uint8_t> rgba;
+            EXPECT_TRUE(desktop->Renderer().ReadFrame(rgba));
+            return rgba;
+        };
+        const std::vector<uint8_t> padded = frame(false), filled = frame(true);
+        ASSERT_EQ(padded.size(), filled.size());
+        int most = 0;
+        for (size_t k = 0; k < padded.size(); ++k) most = std::max(most, std::abs(padded[k] - filled[k]));
+        EXPECT_LE(most, 1) << "the padded slots add nothing";
+        const auto boxLit = Pixel(160, 90), groundLit = Pixel(160, 40);
+        for (SceneObject* o : black) o->SetActive(false);
+        for (Light* l : Light::All()) l->intensity = 0;
+        engine->RunFrames(2);
+        const auto boxDark = Pixel(160, 90), groundDark = Pixel(160, 40);
+        EXPECT_GT(boxLit[0] + boxLit[1] + boxLit[2], boxDark[0] + boxDark[1] + boxDark[2] + 30) << "the lights show on the box";
+        EXPECT_GT(groundLit[0] + groundLit[1] + groundLit[2], groundDark[0] + groundDark[1] + groundDark[2] + 30)
+            << "and on the ground";
+        TearDown();
+    }
+}
+
+// The driver's code pages given back, frames draw the same, and a shader first needed after that
+// (a point light's) is still made and shows.
+TEST_F(GLRendererFixture, FramesDrawTheSameAndNewShadersAreMadeAfterTheDriversCodeIsGivenBack) {
+    SceneObject* lamp = nullptr;
+    Open([&](Scene& s) {
+        AddCamera(s);
+        SceneObject* box = s.Create("Box");
+        box->transform.SetPosition({0, 0, 8});
+        box->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), MakeMaterial("White", {0.6f, 0.6f, 0.6f}));
+        lamp = s.Create("Lamp");
+        lamp->AddComponent<Light>(LightType::Point, Color{0, 1, 0, 1}, 2.0f, 3.0f);
+        lamp->transform.SetPosition({0, 0, 5.5f});
+        lamp->SetActive(false);
+    });
+    engine->RunFrames(2);
+    std::vector<uint8_t> before, after;
+    ASSERT_TRUE(desktop->Renderer().ReadFrame(before));
+    EXPECT_GT(ReleaseDriverCode(), 0u) << "the driver's code is found";
+    engine->RunFrames(2);
+    ASSERT_TRUE(desktop->Renderer().ReadFrame(after));
+    EXPECT_EQ(after, before);
+    const auto unlit = Pixel(160, 90);
+    lamp->SetActive(true);
+    engine->RunFrames(2);
+    const auto lit = Pixel(160, 90);
+    EXPECT_GT(lit[1], unlit[1] + 40) << "the green light on the box";
 }
 
 // Meshes that stand still merge into one draw and look as they did drawn one by one; one that

@@ -172,6 +172,7 @@ bool GLRenderer::Compile(Program& p, const char* vsBody, const char* fsBody, std
         error = std::string("shaders do not link: ") + log;
         return false;
     }
+    ++programsMade_;
     return true;
 }
 
@@ -512,7 +513,14 @@ int GLRenderer::ReachingLights(const Box* within, PointLights& lights) const {
         c[0] = pl.color.r, c[1] = pl.color.g, c[2] = pl.color.b, c[3] = 1;
         ++count;
     }
-    return count;
+    // The slots past the reaching ones repeat the first light's place and range, so their terms
+    // stay finite, in black: each adds exactly zero.
+    const int slots = LightSlots(count);
+    for (int i = count; i < slots; ++i) {
+        std::copy_n(lights.positions, 4, &lights.positions[i * 4]);
+        std::fill_n(&lights.colours[i * 4], 4, 0.0f);
+    }
+    return slots;
 }
 
 void GLRenderer::SetPointLights(Program& p, int count, const PointLights& lights) {

@@ -71,6 +71,8 @@ public:
     bool ReadFrame(std::vector<uint8_t>& rgba);
 
     const RenderStats& Stats() const { return stats_; }
+    // Programs compiled so far (the lit ones are made when first needed).
+    int ProgramsMade() const { return programsMade_; }
     const SceneView& LastView() const { return view_; }
 
     // A texture made at run time (the font atlas, the mini-map) under a name sprites and materials
@@ -102,7 +104,8 @@ private:
     bool Compile(Program& p, const char* vs, const char* fs, std::string& error, const char* fsPrefix = nullptr,
                  const char* defines = "");
     // The point lights reaching `within` (a world box; all when null), at most
-    // SceneView::kMaxPointLights of them, into `lights`; returns how many.
+    // SceneView::kMaxPointLights of them, into `lights`, padded to a compiled count
+    // (LightSlots) with lights that add nothing; returns that count.
     struct PointLights {
         float positions[4 * SceneView::kMaxPointLights];  // xyz and range
         float colours[4 * SceneView::kMaxPointLights];
@@ -193,6 +196,7 @@ private:
     std::vector<float> batchVertices_;  // kept for the next frame's moving batches
     std::vector<uint32_t> batchIndices_;
     std::vector<Vec3> batchCorners_;
+    int programsMade_ = 0;
     std::vector<uint8_t> bakeTexels_;
     std::vector<uint16_t> packed_;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;

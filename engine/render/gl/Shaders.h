@@ -74,9 +74,9 @@ void main() {
 )";
 
 // Sun, sky light, point lights and distance fog, shared by meshes and the terrain. Compiled once
-// for each count of point lights (PG_POINT_LIGHTS, 0 to 8) reaching what is drawn: with a fixed
-// count the loop is unrolled, where a loop to a count read at run time costs the software
-// renderer on every pixel, even for no turn at all.
+// for each count of point lights (PG_POINT_LIGHTS: 0, 2, 4 or 8, see LightSlots) reaching what
+// is drawn: with a fixed count the loop is unrolled, where a loop to a count read at run time
+// costs the software renderer on every pixel, even for no turn at all.
 inline constexpr const char* kLighting = R"(
 uniform vec3 uFogColor;
 in float vFog;

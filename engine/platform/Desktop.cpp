@@ -13,7 +13,6 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/platform/DriverCode.h"
 #include "engine/render/Particles.h"
 #include "engine/render/UiDraw.h"
 #include "engine/ui/Screen.h"
@@ -111,20 +110,12 @@ void Desktop::EndFrame() {
     renderer_->Present(ww, wh);
     window_->Swap();
     pump_.PumpAll();
-    // A program made in play (a point light's, say) brings the compiler's pages in again.
-    if (renderer_->ProgramsMade() != programsSeen_) {
-        programsSeen_ = renderer_->ProgramsMade();
-        trimInFrames_ = kTrimAfterFrames;
-    }
     if (trimInFrames_ > 0 && --trimInFrames_ == 0) {
 #if defined(__GLIBC__)
         // malloc keeps the pages a load freed (about 5 MB in the game scene) and play does not
         // fill them again: they go back to the system once, a millisecond or two.
         malloc_trim(0);
 #endif
-        // The scene's shaders are made by now: the driver's compiler (about 50 MB of it with
-        // the software renderer) is not needed again until a new one is.
-        ReleaseDriverCode();
     }
 }
 

@@ -42,8 +42,7 @@ public:
 
     void Draw() override;
     void EndFrame() override;
-    // A few frames later the heap gives back what the load left free, and the GL driver the
-    // pages of its shader compiler (DriverCode.h).
+    // A few frames later the heap gives back what the load left free.
     void SceneActivated(Scene& scene) override;
 
 private:
@@ -60,7 +59,6 @@ private:
     std::unique_ptr<UiPainter> ui_;
     bool fontRegistered_ = false;
     int trimInFrames_ = 0;
-    int programsSeen_ = 0;
     EventPump pump_;
 };
 

@@ -10,7 +10,6 @@
 #include "engine/core/Engine.h"
 #include "engine/minimap/MiniMap.h"
 #include "engine/platform/Desktop.h"
-#include "engine/platform/DriverCode.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Png.h"
@@ -273,34 +272,6 @@ TEST_F(GLRendererFixture, LightsPaddedToACompiledCountLookAsTheCountItself) {
             << "and on the ground";
         TearDown();
     }
-}
-
-// The driver's code pages given back, frames draw the same, and a shader first needed after that
-// (a point light's) is still made and shows.
-TEST_F(GLRendererFixture, FramesDrawTheSameAndNewShadersAreMadeAfterTheDriversCodeIsGivenBack) {
-    SceneObject* lamp = nullptr;
-    Open([&](Scene& s) {
-        AddCamera(s);
-        SceneObject* box = s.Create("Box");
-        box->transform.SetPosition({0, 0, 8});
-        box->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), MakeMaterial("White", {0.6f, 0.6f, 0.6f}));
-        lamp = s.Create("Lamp");
-        lamp->AddComponent<Light>(LightType::Point, Color{0, 1, 0, 1}, 2.0f, 3.0f);
-        lamp->transform.SetPosition({0, 0, 5.5f});
-        lamp->SetActive(false);
-    });
-    engine->RunFrames(2);
-    std::vector<uint8_t> before, after;
-    ASSERT_TRUE(desktop->Renderer().ReadFrame(before));
-    EXPECT_GT(ReleaseDriverCode(), 0u) << "the driver's code is found";
-    engine->RunFrames(2);
-    ASSERT_TRUE(desktop->Renderer().ReadFrame(after));
-    EXPECT_EQ(after, before);
-    const auto unlit = Pixel(160, 90);
-    lamp->SetActive(true);
-    engine->RunFrames(2);
-    const auto lit = Pixel(160, 90);
-    EXPECT_GT(lit[1], unlit[1] + 40) << "the green light on the box";
 }
 
 // Meshes that stand still merge into one draw and look as they did drawn one by one; one that

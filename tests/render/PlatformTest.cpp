@@ -1,5 +1,5 @@
-// The desktop layer without a window: SDL events into the engine's input, links opened with
-// no shell in between, and which mappings hold the GL driver's code.
+// The desktop layer without a window: SDL events into the engine's input, and links opened with
+// no shell in between.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -13,7 +13,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/platform/DriverCode.h"
 #include "engine/platform/EventPump.h"
 #include "engine/platform/UrlOpener.h"
 
@@ -21,34 +20,6 @@ namespace pg {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Only the driver's executable mappings of its own files: never its relocated or writable data,
-// another library, or memory of no file.
-TEST(DriverCode, OnlyTheDriversReadOnlyCodeMappingsAreGivenBack) {
-    struct Case {
-        const char* line;
-        bool driver;
-    };
-    const Case cases[] = {
-        {"7f3a00000000-7f3a02e00000 r-xp 00a00000 08:01 1234 /usr/lib/x86_64-linux-gnu/libLLVM-15.so.1", true},
-        {"7f3b00001000-7f3b004c2000 r-xp 00001000 08:01 99 /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", true},
-        {"7f3a02e00000-7f3a03600000 r--p 03400000 08:01 1234 /usr/lib/x86_64-linux-gnu/libLLVM-15.so.1", false},
-        {"7f3b004c2000-7f3b00600000 rw-p 004c2000 08:01 99 /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", false},
-        {"7f3b00700000-7f3b00800000 rwxp 00000000 08:01 99 /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", false},
-        {"7f3c00000000-7f3c00100000 r-xp 00000000 08:01 7 /usr/lib/x86_64-linux-gnu/libc.so.6", false},
-        {"7f3d00000000-7f3d00100000 r-xp 00000000 00:00 0 ", false},
-        {"7f3d00000000-7f3d00100000 r-xp 00000000 00:00 0", false},
-        {"7f3e00000000-7f3e00100000 r-xp 00000000 08:01 5 /tmp/dri/old.so (deleted)", false},
-        {"not a mapping", false},
-    };
-    for (const Case& c : cases) {
-        const std::vector<CodeRange> ranges = DriverCodeRanges({c.line});
-        ASSERT_EQ(ranges.size(), c.driver ? 1u : 0u) << c.line;
-    }
-    const std::vector<CodeRange> r = DriverCodeRanges({cases[0].line});
-    EXPECT_EQ(r[0].begin, 0x7f3a00000000u);
-    EXPECT_EQ(r[0].end, 0x7f3a02e00000u);
-}
 
 class Pump : public ::testing::Test {
 protected:

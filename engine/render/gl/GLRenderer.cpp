@@ -172,7 +172,6 @@ bool GLRenderer::Compile(Program& p, const char* vsBody, const char* fsBody, std
         error = std::string("shaders do not link: ") + log;
         return false;
     }
-    ++programsMade_;
     return true;
 }
 

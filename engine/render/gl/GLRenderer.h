@@ -71,8 +71,6 @@ public:
     bool ReadFrame(std::vector<uint8_t>& rgba);
 
     const RenderStats& Stats() const { return stats_; }
-    // Programs compiled so far (the lit ones are made when first needed).
-    int ProgramsMade() const { return programsMade_; }
     const SceneView& LastView() const { return view_; }
 
     // A texture made at run time (the font atlas, the mini-map) under a name sprites and materials
@@ -196,7 +194,6 @@ private:
     std::vector<float> batchVertices_;  // kept for the next frame's moving batches
     std::vector<uint32_t> batchIndices_;
     std::vector<Vec3> batchCorners_;
-    int programsMade_ = 0;
     std::vector<uint8_t> bakeTexels_;
     std::vector<uint16_t> packed_;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;

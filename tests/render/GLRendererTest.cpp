@@ -53,6 +53,19 @@ protected:
         const uint8_t* p = &rgba[(static_cast<size_t>(y) * desktop->Renderer().FrameWidth() + x) * 4];
         return {p[0], p[1], p[2]};
     }
+    // A mesh placed, turned and scaled, in one colour (and texture).
+    struct Part {
+        std::shared_ptr<Mesh> mesh;
+        Vec3 at, angles, scale;
+        Color color;
+    };
+    static MeshRenderer* AddPart(Scene& s, const Part& p, const std::string& texture = "") {
+        SceneObject* o = s.Create("Part");
+        o->transform.SetPosition(p.at);
+        o->transform.SetLocalEulerAngles(p.angles);
+        o->transform.SetLocalScale(p.scale);
+        return o->AddComponent<MeshRenderer>(p.mesh, MakeMaterial("Part", p.color, texture));
+    }
     // A camera at the origin looking along +z.
     static void AddCamera(Scene& s) {
         SceneObject* cam = s.Create("Camera");
@@ -353,11 +366,6 @@ TEST_F(GLRendererFixture, MovingMeshesDrawInBatchesLitAsTheyAreEachFrame) {
     SceneObject* lamp = nullptr;
     Open([&](Scene& s) {
         AddCamera(s);
-        struct Part {
-            std::shared_ptr<Mesh> mesh;
-            Vec3 at, angles, scale;
-            Color color;
-        };
         const Part parts[] = {
             {Mesh::Box({2, 2, 2}), {-3, 0, 8}, {0, 20, 0}, {1, 1, 1}, {0.8f, 0.1f, 0.1f}},
             {Mesh::Box({1, 1, 1}), {-3, 2.5f, 9}, {10, 0, 0}, {1, 1, 1}, {0.2f, 0.7f, 0.2f}},
@@ -365,14 +373,7 @@ TEST_F(GLRendererFixture, MovingMeshesDrawInBatchesLitAsTheyAreEachFrame) {
             {Mesh::Plane(3, 3), {0, 2.5f, 10}, {0, 0, 0}, {1, 1, 1}, {0.5f, 0.5f, 0.5f}},          // open, from below
             {Mesh::Box({2, 2, 2}), {3, 0, 8}, {0, 30, 0}, {1, 1, 1}, {0.1f, 0.2f, 0.8f}},          // by the lamps
         };
-        for (const Part& p : parts) {
-            SceneObject* o = s.Create("Part");
-            o->transform.SetPosition(p.at);
-            o->transform.SetLocalEulerAngles(p.angles);
-            o->transform.SetLocalScale(p.scale);
-            o->AddComponent<MeshRenderer>(p.mesh, MakeMaterial("Part", p.color));
-            moving.push_back(o);
-        }
+        for (const Part& p : parts) moving.push_back(&AddPart(s, p)->Owner());
         s.Create("Lamp")->AddComponent<Light>(LightType::Point, Color{1, 1, 0.6f, 1}, 2.0f, 3.0f)->GetTransform().SetPosition({3, 0, 6.3f});
         lamp = s.Create("Red lamp");
         lamp->AddComponent<Light>(LightType::Point, Color{1, 0, 0, 1}, 2.0f, 3.0f);
@@ -682,23 +683,12 @@ protected:
     // them or none; and a closed box round the camera, inactive.
     void Build(Scene& s, bool lamp) {
         AddCamera(s);
-        struct Part {
-            std::shared_ptr<Mesh> mesh;
-            Vec3 at, angles, scale;
-            Color color;
-        };
         const Part parts[] = {
             {Mesh::Box({2, 1.5f, 1}), {-2.2f, 0.6f, 7}, {25, 35, 10}, {1, 1, 1}, {0.9f, 0.5f, 0.1f}},
             {Mesh::Box({2, 1.5f, 1}), {2.2f, 0.6f, 7}, {25, 35, 10}, {-1, 1, 1}, {0.2f, 0.4f, 0.9f}},
             {Mesh::Cylinder(0.6f, 1.6f, 12), {0, -1.2f, 6}, {-40, 0, 30}, {1, 1.5f, -1}, {0.3f, 0.8f, 0.3f}},
         };
-        for (const Part& p : parts) {
-            SceneObject* o = s.Create("Part");
-            o->transform.SetPosition(p.at);
-            o->transform.SetLocalEulerAngles(p.angles);
-            o->transform.SetLocalScale(p.scale);
-            shown.push_back(o->AddComponent<MeshRenderer>(p.mesh, MakeMaterial("Part", p.color, "noise")));
-        }
+        for (const Part& p : parts) shown.push_back(AddPart(s, p, "noise"));
         if (lamp)
             s.Create("Lamp")->AddComponent<Light>(LightType::Point, Color{1, 1, 0.8f, 1}, 2.0f, 6.0f)->GetTransform().SetPosition({1, 2, 4});
         SceneObject* room = s.Create("Room");

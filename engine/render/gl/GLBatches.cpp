@@ -187,7 +187,7 @@ void FillBatchBuffers(unsigned vao, unsigned vbo, unsigned ebo, const std::vecto
 
 void GLRenderer::StillBatchesDeleter::operator()(StillBatches* b) const { delete b; }
 
-bool GLRenderer::InStillBatch(size_t item) const { return still_ && item < still_->member.size() && still_->member[item]; }
+bool GLRenderer::InBatch(size_t item) const { return still_ && item < still_->member.size() && still_->member[item]; }
 
 void GLRenderer::UpdateStillBatches() {
     if (!still_) still_.reset(new StillBatches());

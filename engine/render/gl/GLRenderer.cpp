@@ -72,6 +72,12 @@ Mat4 Inverse(const Mat4& src) {
     return r;
 }
 
+// What the lit shader for meshes or the ground is compiled with, for `lights` point lights.
+std::string LitDefines(bool terrain, int lights) {
+    return std::string(terrain ? "#define PG_TERRAIN 1\n" : "#define PG_VERTEX_COLOUR 1\n") + "#define PG_POINT_LIGHTS " +
+           std::to_string(lights) + "\n";
+}
+
 }  // namespace
 
 struct GLRenderer::GpuMesh {
@@ -182,10 +188,10 @@ bool GLRenderer::Init(std::string& error) {
     }
     // The sun-lit ones now, so a shader fault shows at start; those with point lights when first used.
     if (!Compile(meshPrograms_[0], shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kLighting,
-                 "#define PG_POINT_LIGHTS 0\n#define PG_VERTEX_COLOUR 1\n"))
+                 LitDefines(false, 0).c_str()))
         return false;
     if (!Compile(terrainPrograms_[0], shaders::kMeshVertex, shaders::kTerrainFragment, error, shaders::kLighting,
-                 "#define PG_TERRAIN 1\n#define PG_POINT_LIGHTS 0\n"))
+                 LitDefines(true, 0).c_str()))
         return false;
     if (!Compile(sky_, shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     if (!Compile(sunGlow_, shaders::kSkyVertex, shaders::kSunGlowFragment, error)) return false;
@@ -471,9 +477,7 @@ GLRenderer::Program& GLRenderer::UseLit(bool terrain, int lights, const Mat4& vi
     Program& p = (terrain ? terrainPrograms_ : meshPrograms_)[lights];
     if (!p.id && !p.failed) {
         std::string error;
-        const std::string defines =
-            std::string(terrain ? "#define PG_TERRAIN 1\n" : "#define PG_VERTEX_COLOUR 1\n") + "#define PG_POINT_LIGHTS " +
-            std::to_string(lights) + "\n";
+        const std::string defines = LitDefines(terrain, lights);
         if (!Compile(p, shaders::kMeshVertex, terrain ? shaders::kTerrainFragment : shaders::kMeshFragment, error,
                      shaders::kLighting, defines.c_str())) {
             Log::Error("renderer: the shader for " + std::to_string(lights) + " point lights: " + error);
@@ -546,7 +550,7 @@ void GLRenderer::DrawMeshes(const Mat4& viewProj, bool translucent) {
     Program* bound = nullptr;
     if (!translucent) DrawStillBatches(viewProj);
     for (const DrawItem& item : view_.items) {
-        if (!translucent && InStillBatch(static_cast<size_t>(&item - view_.items.data()))) continue;
+        if (!translucent && InBatch(static_cast<size_t>(&item - view_.items.data()))) continue;
         static const Material kDefault;
         const Material& mat = item.material ? *item.material : kDefault;
         bool seeThrough = mat.color.a < 0.999f || (!mat.texture.empty() && mat.texture == "water");

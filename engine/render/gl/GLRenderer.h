@@ -153,7 +153,7 @@ private:
     void BuildMovingBatches();
     // The batches in view; the items in them are then left out of DrawMeshes' own loop.
     void DrawStillBatches(const Mat4& viewProj);
-    bool InStillBatch(size_t item) const;
+    bool InBatch(size_t item) const;
     // A mini-map's picture is kept in a frame of its own and drawn again every second frame: on
     // the software renderer its meshes and ground cost the main thread nearly as much as the
     // main view's, and a small map a frame behind at most does not show. Markers go on top of it

@@ -194,7 +194,7 @@ struct SceneCase {
     std::filesystem::path dataDir;
 };
 
-// Opens the window, starts the case's machine working and runs `use(engine, desktop, frame)`,
+// Opens the window, starts the case's machine working and runs `use(desktop, frame)`,
 // where `frame()` steps one frame as the case plays it. False with `error` set when the scene
 // did not come up.
 template <typename Use>
@@ -222,17 +222,16 @@ bool WithScene(const SceneCase& c, std::string& error, Use use) {
         engine.Step(bench::kFrame);
     };
     for (int i = 0; i < 60; ++i) frame();
-    use(engine, *desktop, frame);
+    use(*desktop, frame);
     bench::StopWorking();
     engine.Shutdown();
     return true;
 }
 
-// Frames the scene alone plays before its memory is read: 20 s of play.
 constexpr int kAloneFrames = 1200;
 
-// The case's scene alone in this process (run as --resident-of=LEVEL/PLAY --data-dir=DIR): a
-// few seconds of frames, then what the process holds, printed as "resident heap gl_code".
+// The case's scene alone in this process (run as --resident-of=LEVEL/PLAY --data-dir=DIR): its
+// frames for 20 s of play, then what the process holds, printed as "resident heap gl_code".
 int ReportResidentOf(const char* which, const char* dataDir) {
     SceneCase c;
     int play = 0;
@@ -244,7 +243,7 @@ int ReportResidentOf(const char* which, const char* dataDir) {
     c.dataDir = dataDir;
     Memory m;
     std::string error;
-    const bool up = WithScene(c, error, [&](pg::Engine&, pg::Desktop&, auto& frame) {
+    const bool up = WithScene(c, error, [&](pg::Desktop&, auto& frame) {
         for (int i = 0; i < kAloneFrames && !bench::StopRequested(); ++i) frame();
         m = ReadMemory();
     });
@@ -277,7 +276,7 @@ void BM_GameSceneFrame720p(benchmark::State& state) {
     c.play = state.range(1) ? bench::Play::Digging : bench::Play::Driving;
     c.dataDir = g_dataDir->Path() / "render";
     std::string error;
-    const bool up = WithScene(c, error, [&](pg::Engine&, pg::Desktop& desktop, auto& frame) {
+    const bool up = WithScene(c, error, [&](pg::Desktop& desktop, auto& frame) {
         MeasureFrames(state, frame);
         // Read with the scene, the window and the renderer still up.
         state.counters["here_resident_MB"] = ReadMemory().resident;
@@ -293,7 +292,7 @@ void BM_GameSceneFrame720p(benchmark::State& state) {
     const std::string which = std::to_string(c.level) + "/" + std::to_string(state.range(1));
     if (!alone.count(which)) {
         const std::string own = RunSelf({"render_bench", "--resident-of=" + which,
-                                         "--data-dir=" + (g_dataDir->Path() / ("alone-" + std::to_string(c.level))).string()});
+                                         "--data-dir=" + (g_dataDir->Path() / ("alone-" + std::to_string(c.level) + "-" + std::to_string(state.range(1)))).string()});
         if (bench::Stopping(state)) return;
         Memory read;
         if (std::sscanf(own.c_str(), "%lf %lf %lf", &read.resident, &read.heap, &read.glCode) != 3) {

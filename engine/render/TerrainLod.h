@@ -1,8 +1,10 @@
 #pragma once
-// Coarser ground where the detail cannot be seen: each chunk of the drawn terrain grid is drawn at
-// a step of 1, 2, 4, 8 or 16 of its vertices, the coarsest whose surface strays from the full one
-// by under a pixel. Where two chunks of different steps meet, both draw the shared edge at the
-// finer step, so the ground has no cracks. No GL here: the backend uploads what this builds.
+// Coarser ground where the detail cannot be seen: each chunk of the drawn terrain grid is drawn
+// whole at a step of 8 of its vertices, or as four quarters each at a step of 1, 2 or 4: the
+// coarsest whose surface strays from the full one by under a pixel. A quarter is the unit so that
+// one steep bank keeps only its own quarter fine. Where two pieces of different steps meet, both
+// draw the shared side at the finer step, so the ground has no cracks. No GL here: the backend
+// uploads what this builds.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -11,25 +13,89 @@
 
 namespace pg::terrain_lod {
 
-constexpr int kLevels = 5;  // steps 1 << level
+constexpr int kChunkCells = 8;                   // cells along a full chunk's side
+constexpr int kQuarterCells = kChunkCells / 2;   // along a quarter's
+constexpr int kLevels = 4;                       // steps 1 << level; the last only for a whole chunk
+constexpr int kQuarterLevels = kLevels - 1;
 
-// The edges of a chunk, in the order the edge levels are given.
+// The sides of a piece, in the order their levels are given.
 enum Edge { kLowZ = 0, kHighX = 1, kHighZ = 2, kLowX = 3 };
 
-// Triangles over a chunk of n x m cells, its (n + 1) x (m + 1) vertices row by row (x fastest),
-// at step 1 << level; each edge at its own level (at most `level`), made of the vertices at that
-// step. n and m must be multiples of the step.
-std::vector<uint32_t> ChunkIndices(int n, int m, int level, const std::array<int, 4>& edges);
+using Errors = std::array<float, kLevels>;
 
-// The most a chunk's surface at each level strays vertically from the full grid, in the heights'
+// A piece of a chunk drawn at one step: cells [x, x + n) x [y, y + m) of the chunk, each side
+// made of the vertices at its own level's step (at most `level`).
+struct Patch {
+    int x = 0, y = 0, n = 0, m = 0;
+    int level = 0;
+    std::array<int, 4> edges{};
+};
+
+// Appends the triangles of `p`, as indices into its chunk's vertices laid row by row (x fastest),
+// `rowLength` to a row. n and m must be multiples of the step.
+void AppendPatch(const Patch& p, int rowLength, std::vector<uint32_t>& idx);
+
+// The most a grid's surface at each level strays vertically from the full one, in the heights'
 // units; never less than the level below. `heights` holds (n + 1) x (m + 1) values row by row.
-// A level the chunk's size cannot be stepped by gets an infinite error.
-std::array<float, kLevels> LevelErrors(const std::vector<float>& heights, int n, int m);
+// A level the grid's size cannot be stepped by gets an infinite error.
+Errors LevelErrors(const std::vector<float>& heights, int n, int m);
+
+// A chunk is split when both its sides are whole quarters; one cut short otherwise by the map's
+// edge is always drawn whole.
+bool Splits(int n, int m);
+
+// The cells of quarter q of a chunk of n x m cells, q = qx + 2 qy from the low corner. A chunk
+// one quarter wide or deep gives its one quarter for the missing ones, so a neighbour finds the
+// quarter along any side in the same place.
+Patch Quarter(int q, int n, int m);
+
+// A chunk's errors whole and for each quarter (when it splits).
+struct ChunkErrors {
+    Errors whole{};
+    std::array<Errors, 4> quarters{};
+};
+ChunkErrors MeasureChunk(const std::vector<float>& heights, int n, int m);
+
+// The levels a chunk is drawn at: every quarter's, the same in all four when it is drawn whole.
+struct ChunkLevels {
+    bool whole = true;
+    std::array<int, 4> quarters{};
+};
+// Stands for the missing neighbour beyond the map's edge: it asks nothing of a side.
+constexpr ChunkLevels kOpenSide{false, {kLevels - 1, kLevels - 1, kLevels - 1, kLevels - 1}};
 
 // Pixels a metre covers at `distance` from the camera, for a frame `frameHeight` pixels high.
 float PixelsPerMetre(const CameraView& camera, float frameHeight, float distance);
 
 // The coarsest level whose error covers at most `maxPixels` at `pixelsPerMetre`.
-int ChooseLevel(const std::array<float, kLevels>& errors, float pixelsPerMetre, float maxPixels);
+int ChooseLevel(const Errors& errors, float pixelsPerMetre, float maxPixels);
+
+// A chunk whole at the coarsest level when that keeps under the budget, else each quarter at its
+// own, each at the pixels a metre covers there (`quarterPixels`, by quarter).
+struct ChunkView {
+    float wholePixels = 0;                  // per metre, at the chunk's nearest point
+    std::array<float, 4> quarterPixels{};   // at each quarter's
+    float maxPixels = 1;
+};
+ChunkLevels ChooseLevels(int n, int m, const ChunkErrors& errors, const ChunkView& view);
+
+// What a chunk's triangles depend on: its size, its levels and those of the chunks beside it
+// (kOpenSide beyond the map), by Edge.
+struct ChunkAround {
+    int n = kChunkCells, m = kChunkCells;
+    ChunkLevels own;
+    std::array<ChunkLevels, 4> beside{kOpenSide, kOpenSide, kOpenSide, kOpenSide};
+};
+
+// The pieces a chunk is drawn as, with the level of every side: a side shared with another piece
+// takes the finer of the two, and a side along a whole chunk takes a single level for its length,
+// from both sides of it.
+std::vector<Patch> ChunkPatches(const ChunkAround& around);
+
+// A key for the index list of a chunk of n x m cells drawn as `patches` (from ChunkPatches).
+uint64_t PatchesKey(int n, int m, const std::vector<Patch>& patches);
+
+// The triangles of a chunk drawn as `patches`, as indices into its (n + 1) x (m + 1) vertices.
+std::vector<uint32_t> ChunkIndices(int n, const std::vector<Patch>& patches);
 
 }  // namespace pg::terrain_lod

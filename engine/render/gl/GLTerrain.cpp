@@ -2,7 +2,8 @@
 // its own colour image baked from the splat layers when it is first seen; the chunks in view
 // draw in one call. A height write
 // re-uploads only the chunks it touched; a paint write re-bakes only the texels it can reach.
-// Chunks far enough away are drawn with fewer triangles (TerrainLod).
+// Ground far enough away, a chunk or a quarter of one at a time, is drawn with fewer triangles
+// (TerrainLod).
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -18,10 +19,9 @@ namespace pg {
 
 namespace {
 constexpr int kStep = 2;          // samples between two drawn vertices
-// Drawn cells along a chunk's side. The coarser levels are chosen a chunk at a time, so one steep
-// bank keeps its whole chunk in full: small chunks let the flat ground around it go coarse (a
-// third fewer triangles on a dig site), and the chunks in view still draw in one call.
-constexpr int kChunkCells = 8;
+// Drawn cells along a chunk's side. Small chunks, and coarser levels chosen a quarter at a time,
+// let the flat ground around a steep bank go coarse, and the chunks in view still draw in one call.
+using terrain_lod::kChunkCells;
 constexpr int kSlot = (kChunkCells + 1) * (kChunkCells + 1);  // vertices a chunk has in the shared buffer
 constexpr int kFloats = 9;        // a vertex: position, normal, uv, image layer
 constexpr float kLayerTile = 8.0f;  // metres a layer texture covers
@@ -31,6 +31,18 @@ constexpr int kBakeTexels = 64;
 // How far, in pixels, a coarser chunk's surface may stray from the full one: under a pixel the
 // difference does not show, and the far ground takes a fraction of the triangles.
 constexpr float kLodPixels = 1.0f;
+
+// The box around the vertices (i0..i1, j0..j1) of a chunk's, `n` + 1 to a row.
+Box VertexBox(const std::vector<float>& v, int n, int i0, int j0, int i1, int j1) {
+    Box b{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+    for (int j = j0; j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i) {
+            const float* p = &v[(static_cast<size_t>(j) * (n + 1) + i) * kFloats];
+            b.min = {std::min(b.min.x, p[0]), std::min(b.min.y, p[1]), std::min(b.min.z, p[2])};
+            b.max = {std::max(b.max.x, p[0]), std::max(b.max.y, p[1]), std::max(b.max.z, p[2])};
+        }
+    return b;
+}
 }  // namespace
 
 struct GLRenderer::TerrainGpu {
@@ -53,12 +65,24 @@ struct GLRenderer::TerrainGpu {
     struct Chunk {
         Box bounds;     // local, for culling
         bool baked = false;  // its colour image is made when the chunk is first drawn
+        std::array<Box, 4> quarters;  // local, for each quarter's distance
         int n = 0, m = 0;     // cells along x and z
-        std::array<float, terrain_lod::kLevels> errors{};
-        int level = 0;        // this frame's
+        terrain_lod::ChunkErrors errors;
+        terrain_lod::ChunkLevels levels;  // this frame's
+        // Its bounds, its quarters' and each level's error, from its vertices.
+        void Measure(const std::vector<float>& v) {
+            bounds = VertexBox(v, n, 0, 0, n, m);
+            for (int q = 0; q < 4; ++q) {
+                const terrain_lod::Patch p = terrain_lod::Quarter(q, n, m);
+                quarters[q] = VertexBox(v, n, p.x, p.y, p.x + p.n, p.y + p.m);
+            }
+            std::vector<float> heights(v.size() / kFloats);
+            for (size_t k = 0; k < heights.size(); ++k) heights[k] = v[k * kFloats + 1];
+            errors = terrain_lod::MeasureChunk(heights, n, m);
+        }
     };
-    // One index list for each shape, level and edge levels in use, of a chunk's own vertices.
-    std::unordered_map<uint32_t, std::vector<uint32_t>> indices;
+    // One index list for each shape, pieces and their levels in use, of a chunk's own vertices.
+    std::unordered_map<uint64_t, std::vector<uint32_t>> indices;
     std::vector<Chunk> grid;
     // One bake a mip level, each at its own density: no mipmaps made by the driver, which
     // would wait for the frame in flight at every chunk.
@@ -71,11 +95,20 @@ struct GLRenderer::TerrainGpu {
         if (!arrays.empty()) gl::DeleteTextures(static_cast<int>(arrays.size()), arrays.data());
         if (!drawIndices.empty()) gl::DeleteBuffers(static_cast<int>(drawIndices.size()), drawIndices.data());
     }
-    const std::vector<uint32_t>& For(const Chunk& c, const std::array<int, 4>& edges) {
-        uint32_t key = static_cast<uint32_t>(c.n) | static_cast<uint32_t>(c.m) << 5 | static_cast<uint32_t>(c.level) << 10;
-        for (int e = 0; e < 4; ++e) key |= static_cast<uint32_t>(edges[e]) << (13 + 3 * e);
-        auto [it, made] = indices.try_emplace(key);
-        if (made) it->second = terrain_lod::ChunkIndices(c.n, c.m, c.level, edges);
+    // The levels of chunk (ci, cj), or what stands for none beyond the map.
+    const terrain_lod::ChunkLevels& LevelsAt(int ci, int cj) const {
+        if (ci < 0 || cj < 0 || ci >= chunks || cj >= chunks) return terrain_lod::kOpenSide;
+        return grid[static_cast<size_t>(cj) * chunks + ci].levels;
+    }
+    // Chunk k's index list for this frame's levels around it.
+    const std::vector<uint32_t>& For(int k) {
+        const Chunk& c = grid[k];
+        const int ci = k % chunks, cj = k / chunks;
+        const terrain_lod::ChunkAround around{
+            c.n, c.m, c.levels, {LevelsAt(ci, cj - 1), LevelsAt(ci + 1, cj), LevelsAt(ci, cj + 1), LevelsAt(ci - 1, cj)}};
+        const std::vector<terrain_lod::Patch> patches = terrain_lod::ChunkPatches(around);
+        auto [it, made] = indices.try_emplace(terrain_lod::PatchesKey(c.n, c.m, patches));
+        if (made) it->second = terrain_lod::ChunkIndices(c.n, patches);
         return it->second;
     }
     // An index buffer no draw of this frame has used yet.
@@ -100,17 +133,8 @@ float VertexHeight(const TerrainData& d, int i, int j) {
     return d.HeightArray()[static_cast<size_t>(r) * res + c] * d.Size().y;
 }
 
-// Each level's error, from the heights of the chunk's vertices.
-std::array<float, terrain_lod::kLevels> ChunkErrors(const std::vector<float>& v, int n, int m) {
-    std::vector<float> heights(v.size() / kFloats);
-    for (size_t k = 0; k < heights.size(); ++k) heights[k] = v[k * kFloats + 1];
-    return terrain_lod::LevelErrors(heights, n, m);
-}
-
-void BuildChunkVertices(const TerrainData& d, int cells, int ci, int cj, float layer, std::vector<float>& v, Vec3& lo, Vec3& hi) {
+void BuildChunkVertices(const TerrainData& d, int cells, int ci, int cj, float layer, std::vector<float>& v) {
     v.clear();
-    lo = {1e30f, 1e30f, 1e30f};
-    hi = {-1e30f, -1e30f, -1e30f};
     const Vec3 size = d.Size();
     const float dx = size.x / cells, dz = size.z / cells;
     const int i0 = ci * kChunkCells, j0 = cj * kChunkCells;
@@ -124,8 +148,6 @@ void BuildChunkVertices(const TerrainData& d, int cells, int ci, int cj, float l
             // Texture coordinates across the chunk's own colour image.
             const float u = static_cast<float>(i - i0) / kChunkCells, w = static_cast<float>(j - j0) / kChunkCells;
             v.insert(v.end(), {i * dx, h, j * dz, nrm.x, nrm.y, nrm.z, u, w, layer});
-            lo = {std::min(lo.x, i * dx), std::min(lo.y, h), std::min(lo.z, j * dz)};
-            hi = {std::max(hi.x, i * dx), std::max(hi.y, h), std::max(hi.z, j * dz)};
         }
 }
 
@@ -214,9 +236,9 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
                 const size_t k = static_cast<size_t>(cj) * g.chunks + ci;
                 auto& c = g.grid[k];
                 const int n = std::min(kChunkCells, cells - ci * kChunkCells), m = std::min(kChunkCells, cells - cj * kChunkCells);
-                BuildChunkVertices(d, cells, ci, cj, static_cast<float>(k % g.layersPerArray), v, c.bounds.min, c.bounds.max);
+                BuildChunkVertices(d, cells, ci, cj, static_cast<float>(k % g.layersPerArray), v);
                 c.n = n, c.m = m;
-                c.errors = ChunkErrors(v, n, m);
+                c.Measure(v);
                 UploadChunkVertices(g.vbo, k, v);
             }
         gl::BindVertexArray(0);
@@ -235,8 +257,8 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
             for (int ci = i0 / kChunkCells; ci <= std::min(g.chunks - 1, i1 / kChunkCells); ++ci) {
                 const size_t k = static_cast<size_t>(cj) * g.chunks + ci;
                 auto& c = g.grid[k];
-                BuildChunkVertices(d, cells, ci, cj, static_cast<float>(k % g.layersPerArray), v, c.bounds.min, c.bounds.max);
-                c.errors = ChunkErrors(v, c.n, c.m);
+                BuildChunkVertices(d, cells, ci, cj, static_cast<float>(k % g.layersPerArray), v);
+                c.Measure(v);
                 UploadChunkVertices(g.vbo, k, v);
                 stats_.terrainChunksUploaded++;
             }
@@ -267,10 +289,16 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
 
     const Mat4 model = WorldMatrix(terrain->GetTransform());
     const Mat4 mvp = viewProj * model;
-    // Every chunk's level first: a chunk's edges follow its neighbours', seen or not.
+    // Every chunk's levels first: a chunk's edges follow its neighbours', seen or not.
+    auto pixelsPerMetre = [&](const Box& local) {
+        return terrain_lod::PixelsPerMetre(view_.camera, frameHeight, DistanceTo(WorldBox(model, local), view_.camera.position));
+    };
     for (auto& c : g.grid) {
-        const float ppm = terrain_lod::PixelsPerMetre(view_.camera, frameHeight, DistanceTo(WorldBox(model, c.bounds), view_.camera.position));
-        c.level = terrain_lod::ChooseLevel(c.errors, ppm, kLodPixels);
+        terrain_lod::ChunkView seen;
+        seen.wholePixels = pixelsPerMetre(c.bounds);
+        for (int q = 0; q < 4; ++q) seen.quarterPixels[q] = pixelsPerMetre(c.quarters[q]);
+        seen.maxPixels = kLodPixels;
+        c.levels = terrain_lod::ChooseLevels(c.n, c.m, c.errors, seen);
     }
     // The chunks in view by the count of point lights reaching them, those only the sun lights
     // (most of the ground) first; each count has its own shader.
@@ -288,23 +316,16 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
     gl::Disable(GL_CULL_FACE);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindVertexArray(g.vao);
-    auto levelAt = [&g](int ci, int cj, int own) {
-        if (ci < 0 || cj < 0 || ci >= g.chunks || cj >= g.chunks) return own;
-        return std::min(own, g.grid[static_cast<size_t>(cj) * g.chunks + ci].level);
-    };
     // Chunks `ks` (all in one image array) in one call.
     auto draw = [&](const int* ks, size_t count) {
         g.merged.clear();
         for (size_t i = 0; i < count; ++i) {
             const int k = ks[i];
-            auto& c = g.grid[k];
-            const int ci = k % g.chunks, cj = k / g.chunks;
-            const std::array<int, 4> edges{levelAt(ci, cj - 1, c.level), levelAt(ci + 1, cj, c.level),
-                                           levelAt(ci, cj + 1, c.level), levelAt(ci - 1, cj, c.level)};
+            const auto& lv = g.grid[k].levels.quarters;
             const uint32_t base = static_cast<uint32_t>(k) * kSlot;
-            for (uint32_t index : g.For(c, edges)) g.merged.push_back(base + index);
+            for (uint32_t index : g.For(k)) g.merged.push_back(base + index);
             stats_.terrainChunksDrawn++;
-            stats_.terrainChunksCoarse += c.level > 0;
+            stats_.terrainChunksCoarse += *std::max_element(lv.begin(), lv.end()) > 0;
         }
         gl::BindTexture(GL_TEXTURE_2D_ARRAY, g.arrays[static_cast<size_t>(ks[0]) / g.layersPerArray]);
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.NextIndexBuffer(static_cast<unsigned>(framesDrawn_)));

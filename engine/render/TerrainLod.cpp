@@ -162,6 +162,7 @@ std::vector<Patch> ChunkPatches(const ChunkAround& a) {
 
 uint64_t PatchesKey(int n, int m, const std::vector<Patch>& patches) {
     // Where the pieces lie follows from the chunk's size and their count; 2 bits a level.
+    static_assert(kChunkCells < 16 && kLevels <= 4, "the key's fields are 4 and 2 bits wide");
     uint64_t key = static_cast<uint64_t>(n) | static_cast<uint64_t>(m) << 4 | static_cast<uint64_t>(patches.size()) << 8;
     int at = 11;
     for (const Patch& p : patches) {

@@ -88,10 +88,23 @@ ChunkErrors MeasureChunk(const std::vector<float>& heights, int n, int m) {
     return out;
 }
 
-float PixelsPerMetre(const CameraView& camera, float frameHeight, float distance) {
-    if (camera.orthographic) return frameHeight / (2.0f * camera.orthoHalfHeight);
+MetreScale MetreScale::Of(const CameraView& camera, float frameHeight) {
+    MetreScale s;
+    s.orthographic = camera.orthographic;
+    s.nearClip = camera.nearClip;
+    if (camera.orthographic) {
+        s.atOneMetre = frameHeight / (2.0f * camera.orthoHalfHeight);
+        return s;
+    }
     const float halfFov = camera.fieldOfView * 0.5f * 3.14159265f / 180.0f;
-    return frameHeight / (2.0f * std::tan(halfFov) * std::max(distance, camera.nearClip));
+    s.atOneMetre = frameHeight / (2.0f * std::tan(halfFov));
+    return s;
+}
+
+float MetreScale::At(float distance) const { return orthographic ? atOneMetre : atOneMetre / std::max(distance, nearClip); }
+
+float PixelsPerMetre(const CameraView& camera, float frameHeight, float distance) {
+    return MetreScale::Of(camera, frameHeight).At(distance);
 }
 
 int ChooseLevel(const Errors& errors, float pixelsPerMetre, float maxPixels) {
@@ -101,9 +114,15 @@ int ChooseLevel(const Errors& errors, float pixelsPerMetre, float maxPixels) {
     return level;
 }
 
+bool NeedsQuarters(int n, int m, const ChunkErrors& errors, float wholePixels, float maxPixels) {
+    return Splits(n, m) && ChooseLevel(errors.whole, wholePixels, maxPixels) < kLevels - 1;
+}
+
 ChunkLevels ChooseLevels(int n, int m, const ChunkErrors& errors, const ChunkView& view) {
-    const int whole = ChooseLevel(errors.whole, view.wholePixels, view.maxPixels);
-    if (whole == kLevels - 1 || !Splits(n, m)) return {true, {whole, whole, whole, whole}};
+    if (!NeedsQuarters(n, m, errors, view.wholePixels, view.maxPixels)) {
+        const int whole = ChooseLevel(errors.whole, view.wholePixels, view.maxPixels);
+        return {true, {whole, whole, whole, whole}};
+    }
     ChunkLevels out{false, {}};
     for (int q = 0; q < 4; ++q)
         out.quarters[q] = std::min(ChooseLevel(errors.quarters[q], view.quarterPixels[q], view.maxPixels), kQuarterLevels - 1);

@@ -64,7 +64,15 @@ struct ChunkLevels {
 // Stands for the missing neighbour beyond the map's edge: it asks nothing of a side.
 constexpr ChunkLevels kOpenSide{false, {kLevels - 1, kLevels - 1, kLevels - 1, kLevels - 1}};
 
-// Pixels a metre covers at `distance` from the camera, for a frame `frameHeight` pixels high.
+// Pixels a metre covers at a distance from the camera, for a frame `frameHeight` pixels high: the
+// camera's part is worked out once a frame, not once a chunk.
+struct MetreScale {
+    float atOneMetre = 0;
+    float nearClip = 0;
+    bool orthographic = false;  // the same at every distance
+    static MetreScale Of(const CameraView& camera, float frameHeight);
+    float At(float distance) const;
+};
 float PixelsPerMetre(const CameraView& camera, float frameHeight, float distance);
 
 // The coarsest level whose error covers at most `maxPixels` at `pixelsPerMetre`.
@@ -78,6 +86,9 @@ struct ChunkView {
     float maxPixels = 1;
 };
 ChunkLevels ChooseLevels(int n, int m, const ChunkErrors& errors, const ChunkView& view);
+// Whether ChooseLevels reads the quarters' pixels: most of the ground is drawn whole, and its
+// quarters need not be measured.
+bool NeedsQuarters(int n, int m, const ChunkErrors& errors, float wholePixels, float maxPixels);
 
 // What a chunk's triangles depend on: its size, its levels and those of the chunks beside it
 // (kOpenSide beyond the map), by Edge.

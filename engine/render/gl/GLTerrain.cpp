@@ -66,6 +66,13 @@ struct GLRenderer::TerrainGpu {
         Box bounds;     // local, for culling
         bool baked = false;  // its colour image is made when the chunk is first drawn
         std::array<Box, 4> quarters;  // local, for each quarter's distance
+        // The same in the world, worked out when the chunk or the terrain moves, not every frame.
+        Box world;
+        std::array<Box, 4> worldQuarters;
+        void Place(const Mat4& model) {
+            world = WorldBox(model, bounds);
+            for (int q = 0; q < 4; ++q) worldQuarters[q] = WorldBox(model, quarters[q]);
+        }
         int n = 0, m = 0;     // cells along x and z
         terrain_lod::ChunkErrors errors;
         terrain_lod::ChunkLevels levels;  // this frame's
@@ -84,6 +91,14 @@ struct GLRenderer::TerrainGpu {
     // One index list for each shape, pieces and their levels in use, of a chunk's own vertices.
     std::unordered_map<uint64_t, std::vector<uint32_t>> indices;
     std::vector<Chunk> grid;
+    Mat4 placedWith;  // the terrain's matrix the chunks' world boxes were worked out with
+    bool placed = false;
+    void PlaceAll(const Mat4& model) {
+        if (placed && std::equal(model.m, model.m + 16, placedWith.m)) return;
+        for (auto& c : grid) c.Place(model);
+        placedWith = model;
+        placed = true;
+    }
     // One bake a mip level, each at its own density: no mipmaps made by the driver, which
     // would wait for the frame in flight at every chunk.
     std::vector<std::unique_ptr<TerrainColourBake>> bakes;
@@ -259,6 +274,7 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
                 auto& c = g.grid[k];
                 BuildChunkVertices(d, cells, ci, cj, static_cast<float>(k % g.layersPerArray), v);
                 c.Measure(v);
+                if (g.placed) c.Place(g.placedWith);
                 UploadChunkVertices(g.vbo, k, v);
                 stats_.terrainChunksUploaded++;
             }
@@ -289,15 +305,16 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
 
     const Mat4 model = WorldMatrix(terrain->GetTransform());
     const Mat4 mvp = viewProj * model;
+    g.PlaceAll(model);
     // Every chunk's levels first: a chunk's edges follow its neighbours', seen or not.
-    auto pixelsPerMetre = [&](const Box& local) {
-        return terrain_lod::PixelsPerMetre(view_.camera, frameHeight, DistanceTo(WorldBox(model, local), view_.camera.position));
-    };
+    const auto scale = terrain_lod::MetreScale::Of(view_.camera, frameHeight);
+    const Vec3 eye = view_.camera.position;
     for (auto& c : g.grid) {
         terrain_lod::ChunkView seen;
-        seen.wholePixels = pixelsPerMetre(c.bounds);
-        for (int q = 0; q < 4; ++q) seen.quarterPixels[q] = pixelsPerMetre(c.quarters[q]);
         seen.maxPixels = kLodPixels;
+        seen.wholePixels = scale.At(DistanceTo(c.world, eye));
+        if (terrain_lod::NeedsQuarters(c.n, c.m, c.errors, seen.wholePixels, seen.maxPixels))
+            for (int q = 0; q < 4; ++q) seen.quarterPixels[q] = scale.At(DistanceTo(c.worldQuarters[q], eye));
         c.levels = terrain_lod::ChooseLevels(c.n, c.m, c.errors, seen);
     }
     // The chunks in view by the count of point lights reaching them, those only the sun lights
@@ -308,8 +325,7 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
         auto& c = g.grid[k];
         if (OutsideView(mvp, c.bounds)) continue;
         if (!c.baked) BakeChunk(k % g.chunks, k / g.chunks, {0, 0, kBakeTexels, kBakeTexels});
-        const Box world = WorldBox(model, c.bounds);
-        byLights[ReachingLights(&world, lights)].push_back(k);
+        byLights[ReachingLights(&c.world, lights)].push_back(k);
     }
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
@@ -356,8 +372,7 @@ void GLRenderer::DrawTerrain(const Mat4& viewProj, float frameHeight) {
         }
         // Each with the lights that reach it.
         for (int k : ks) {
-            const Box world = WorldBox(model, g.grid[k].bounds);
-            SetPointLights(p, ReachingLights(&world, lights), lights);
+            SetPointLights(p, ReachingLights(&g.grid[k].world, lights), lights);
             draw(&k, 1);
         }
     }

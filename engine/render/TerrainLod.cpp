@@ -103,10 +103,6 @@ MetreScale MetreScale::Of(const CameraView& camera, float frameHeight) {
 
 float MetreScale::At(float distance) const { return orthographic ? atOneMetre : atOneMetre / std::max(distance, nearClip); }
 
-float PixelsPerMetre(const CameraView& camera, float frameHeight, float distance) {
-    return MetreScale::Of(camera, frameHeight).At(distance);
-}
-
 int ChooseLevel(const Errors& errors, float pixelsPerMetre, float maxPixels) {
     int level = 0;
     for (int l = 1; l < kLevels; ++l)
@@ -155,15 +151,16 @@ int SideLevel(const ChunkAround& a, int e, int h) {
 
 }  // namespace
 
-std::vector<Patch> ChunkPatches(const ChunkAround& a) {
+Pieces ChunkPatches(const ChunkAround& a) {
+    Pieces out;
     if (a.own.whole) {
         Patch p{0, 0, a.n, a.m, a.own.quarters[0], {}};
         for (int e = 0; e < 4; ++e) p.edges[e] = SideLevel(a, e, 0);
-        return {p};
+        out.push_back(p);
+        return out;
     }
     const int cols = a.n / kQuarterCells, rows = a.m / kQuarterCells;
     const auto& lv = a.own.quarters;
-    std::vector<Patch> out;
     for (int qy = 0; qy < rows; ++qy)
         for (int qx = 0; qx < cols; ++qx) {
             const int q = qx + 2 * qy;
@@ -179,7 +176,7 @@ std::vector<Patch> ChunkPatches(const ChunkAround& a) {
     return out;
 }
 
-uint64_t PatchesKey(int n, int m, const std::vector<Patch>& patches) {
+uint64_t PatchesKey(int n, int m, const Pieces& patches) {
     // Where the pieces lie follows from the chunk's size and their count; 2 bits a level.
     static_assert(kChunkCells < 16 && kLevels <= 4, "the key's fields are 4 and 2 bits wide");
     uint64_t key = static_cast<uint64_t>(n) | static_cast<uint64_t>(m) << 4 | static_cast<uint64_t>(patches.size()) << 8;
@@ -192,7 +189,7 @@ uint64_t PatchesKey(int n, int m, const std::vector<Patch>& patches) {
     return key;
 }
 
-std::vector<uint32_t> ChunkIndices(int n, const std::vector<Patch>& patches) {
+std::vector<uint32_t> ChunkIndices(int n, const Pieces& patches) {
     std::vector<uint32_t> idx;
     for (const Patch& p : patches) AppendPatch(p, n + 1, idx);
     return idx;

@@ -73,7 +73,6 @@ struct MetreScale {
     static MetreScale Of(const CameraView& camera, float frameHeight);
     float At(float distance) const;
 };
-float PixelsPerMetre(const CameraView& camera, float frameHeight, float distance);
 
 // The coarsest level whose error covers at most `maxPixels` at `pixelsPerMetre`.
 int ChooseLevel(const Errors& errors, float pixelsPerMetre, float maxPixels);
@@ -98,15 +97,26 @@ struct ChunkAround {
     std::array<ChunkLevels, 4> beside{kOpenSide, kOpenSide, kOpenSide, kOpenSide};
 };
 
+// The pieces a chunk is drawn as: itself whole, or its quarters. Held in place, as every chunk
+// drawn asks for its pieces every frame.
+struct Pieces {
+    std::array<Patch, 4> items{};
+    int count = 0;
+    void push_back(const Patch& p) { items[static_cast<size_t>(count++)] = p; }
+    const Patch* begin() const { return items.data(); }
+    const Patch* end() const { return items.data() + count; }
+    size_t size() const { return static_cast<size_t>(count); }
+};
+
 // The pieces a chunk is drawn as, with the level of every side: a side shared with another piece
 // takes the finer of the two, and a side along a whole chunk takes a single level for its length,
 // from both sides of it.
-std::vector<Patch> ChunkPatches(const ChunkAround& around);
+Pieces ChunkPatches(const ChunkAround& around);
 
 // A key for the index list of a chunk of n x m cells drawn as `patches` (from ChunkPatches).
-uint64_t PatchesKey(int n, int m, const std::vector<Patch>& patches);
+uint64_t PatchesKey(int n, int m, const Pieces& patches);
 
 // The triangles of a chunk drawn as `patches`, as indices into its (n + 1) x (m + 1) vertices.
-std::vector<uint32_t> ChunkIndices(int n, const std::vector<Patch>& patches);
+std::vector<uint32_t> ChunkIndices(int n, const Pieces& patches);
 
 }  // namespace pg::terrain_lod

@@ -154,7 +154,7 @@ std::vector<Triangle> DrawMap(const std::vector<int>& widths, const std::vector<
     for (int cj = 0, oz = 0; cj < rows; oz += depths[cj++])
         for (int ci = 0, ox = 0; ci < cols; ox += widths[ci++]) {
             const ChunkAround around{widths[ci], depths[cj], at(ci, cj), {at(ci, cj - 1), at(ci + 1, cj), at(ci, cj + 1), at(ci - 1, cj)}};
-            const std::vector<Patch> patches = ChunkPatches(around);
+            const Pieces patches = ChunkPatches(around);
             const std::vector<uint32_t> idx = ChunkIndices(around.n, patches);
             for (uint32_t i : idx) EXPECT_LT(i, static_cast<uint32_t>((around.n + 1) * (around.m + 1))) << "inside the chunk";
             auto [it, made] = byKey.try_emplace(PatchesKey(around.n, around.m, patches), idx);
@@ -261,12 +261,12 @@ TEST(TerrainLodTest, TheLevelKeepsTheErrorUnderThePixelBudget) {
     };
     // 720 pixels: a metre covers 623 / distance of them.
     for (Case c : {Case{1, 0}, Case{20, 1}, Case{100, 2}, Case{400, 3}}) {
-        const float ppm = PixelsPerMetre(cam, 720, c.distance);
+        const float ppm = MetreScale::Of(cam, 720).At(c.distance);
         EXPECT_EQ(ChooseLevel(errors, ppm, 1.0f), c.level) << "at " << c.distance << " m";
         EXPECT_LE(errors[ChooseLevel(errors, ppm, 1.0f)] * ppm, 1.0f);
     }
     CameraView map = CameraView::TopDown({0, 0, 0}, 50, 0);
-    EXPECT_FLOAT_EQ(PixelsPerMetre(map, 200, 10), 2.0f) << "a map's scale does not change with distance";
+    EXPECT_FLOAT_EQ(MetreScale::Of(map, 200).At(10), 2.0f) << "a map's scale does not change with distance";
     EXPECT_EQ(ChooseLevel(errors, 2.0f, 1.0f), 3);
 }
 

@@ -121,7 +121,7 @@ struct GLRenderer::TerrainGpu {
         const int ci = k % chunks, cj = k / chunks;
         const terrain_lod::ChunkAround around{
             c.n, c.m, c.levels, {LevelsAt(ci, cj - 1), LevelsAt(ci + 1, cj), LevelsAt(ci, cj + 1), LevelsAt(ci - 1, cj)}};
-        const std::vector<terrain_lod::Patch> patches = terrain_lod::ChunkPatches(around);
+        const terrain_lod::Pieces patches = terrain_lod::ChunkPatches(around);
         auto [it, made] = indices.try_emplace(terrain_lod::PatchesKey(c.n, c.m, patches));
         if (made) it->second = terrain_lod::ChunkIndices(c.n, patches);
         return it->second;

@@ -72,6 +72,12 @@ std::unique_ptr<Desktop> Desktop::Open(Engine& engine, const DesktopConfig& conf
         self->Resized();
     };
     d->Resized();
+    d->renderer_->SetShowFrame([self] {
+        int ww, wh;
+        self->window_->DrawableSize(ww, wh);
+        self->renderer_->Present(ww, wh);
+        self->window_->Swap();
+    });
     engine.AddModule(d->renderer_.get());
     engine.AddModule(d.get());
     return d;
@@ -105,10 +111,6 @@ void Desktop::Draw() {
 void Desktop::SceneActivated(Scene&) { trimInFrames_ = kTrimAfterFrames; }
 
 void Desktop::EndFrame() {
-    int ww, wh;
-    window_->DrawableSize(ww, wh);
-    renderer_->Present(ww, wh);
-    window_->Swap();
     pump_.PumpAll();
     if (trimInFrames_ > 0 && --trimInFrames_ == 0) {
 #if defined(__GLIBC__)

@@ -98,6 +98,37 @@ TEST_F(GLRendererFixture, ABoxInFrontIsDrawnInItsColourOverTheSky) {
     EXPECT_GT(gone[2], gone[0]) << "an inactive object is not drawn";
 }
 
+// A frame goes to the window during the next one, before that one draws over the off-screen
+// frame: every frame is shown, once, whole and in order.
+TEST_F(GLRendererFixture, EveryFrameIsShownOnceInOrderDuringTheNext) {
+    std::shared_ptr<Material> mat;
+    Open([&](Scene& s) {
+        AddCamera(s);
+        SceneObject* box = s.Create("Box");
+        box->transform.SetPosition({0, 0, 5});
+        mat = MakeMaterial("Box", {1, 0, 0});
+        box->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), mat);
+    });
+    GLRenderer& renderer = desktop->Renderer();
+    std::vector<std::array<int, 3>> shown;
+    renderer.SetShowFrame([&] { shown.push_back(Pixel(160, 90)); });
+    const Color colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (const Color& c : colours) {
+        mat->color = c;
+        engine->RunFrames(1);
+    }
+    ASSERT_EQ(shown.size(), 2u) << "the last frame waits for the next";
+    EXPECT_GT(shown[0][0], 100) << "red first";
+    EXPECT_LT(shown[0][1], 40);
+    EXPECT_GT(shown[1][1], 100) << "then green";
+    EXPECT_LT(shown[1][0], 40);
+    renderer.ShowDrawnFrame();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_GT(shown[2][2], 100) << "then blue";
+    renderer.ShowDrawnFrame();
+    EXPECT_EQ(shown.size(), 3u) << "a frame is shown once";
+}
+
 // The same shaders compile for OpenGL ES 3, the phones' GL, and the ground's image array and
 // 16-bit colours upload there too.
 TEST_F(GLRendererFixture, TheShadersRunOnOpenGlEsToo) {

@@ -26,6 +26,7 @@ namespace pg::gl {
     X(PFNGLPIXELSTOREIPROC, PixelStorei, glPixelStorei) \
     X(PFNGLREADPIXELSPROC, ReadPixels, glReadPixels) \
     X(PFNGLFINISHPROC, Finish, glFinish) \
+    X(PFNGLFLUSHPROC, Flush, glFlush) \
     X(PFNGLCREATESHADERPROC, CreateShader, glCreateShader) \
     X(PFNGLSHADERSOURCEPROC, ShaderSource, glShaderSource) \
     X(PFNGLCOMPILESHADERPROC, CompileShader, glCompileShader) \

@@ -657,7 +657,6 @@ void GLRenderer::Draw() {
         purgeNext_ = false;
     }
     CollectSceneView(view_);
-    UpdateStillBatches();
     const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     const Mat4 viewProj = view_.camera.Projection(aspect) * view_.camera.ViewMatrix();
 
@@ -666,6 +665,12 @@ void GLRenderer::Draw() {
     screenFrame_->Clear();
     if (screenHook_) screenHook_(*screenFrame_, width_, height_);
     const auto cover = screenFrame_->LastCover(static_cast<float>(width_), static_cast<float>(height_));
+    worldSprites_->Clear();
+    // Particles move on under a cover too.
+    if (particleHook_) stats_.particles = particleHook_(*worldSprites_, view_.camera);
+    // The frame before is shown only now: it was rasterized while this one was made ready.
+    ShowDrawnFrame();
+    UpdateStillBatches();
     // Before the frame's own drawing, so the frame is not interrupted to draw them.
     RefreshMapImages(cover ? cover->layer : 0);
 
@@ -675,9 +680,6 @@ void GLRenderer::Draw() {
     if (view_.camera.orthographic) gl::ClearColor(kMapGround.r, kMapGround.g, kMapGround.b, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     fogDensity_ = view_.camera.orthographic ? 0.0f : kFogDensity;
-    worldSprites_->Clear();
-    // Particles move on under a cover too.
-    if (particleHook_) stats_.particles = particleHook_(*worldSprites_, view_.camera);
     if (!cover) DrawScene(viewProj);
 
     const Mat4 screen = Mat4::Ortho(static_cast<float>(width_), static_cast<float>(height_));
@@ -702,7 +704,16 @@ void GLRenderer::Draw() {
     }
     stats_.cachedMeshes = meshes_.size();
     frameValid_ = true;
+    frameUnshown_ = true;
     ++framesDrawn_;
+    // The rasterizer starts on it now, while the game moves on to the next frame.
+    gl::Flush();
+}
+
+void GLRenderer::ShowDrawnFrame() {
+    if (!frameUnshown_ || !showFrame_) return;
+    frameUnshown_ = false;
+    showFrame_();
 }
 
 void GLRenderer::DrawMarkers(const std::vector<MapView::Marker>& markers, float x, float y, float w, float h, float aspectX) {

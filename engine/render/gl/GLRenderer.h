@@ -66,6 +66,12 @@ public:
     void SceneUnloading(Scene& scene) override;
     // Copies the frame to the window's framebuffer (0), scaled to its size.
     void Present(int windowWidth, int windowHeight);
+    // Shows a drawn frame on the window (Present, then the window's swap). A frame is shown
+    // during the next one, once that one's own CPU work is done: the software rasterizer
+    // finishes the frame meanwhile instead of holding the game up. Without it nothing is shown.
+    void SetShowFrame(std::function<void()> show) { showFrame_ = std::move(show); }
+    // Shows the frame drawn last, if it is not shown yet.
+    void ShowDrawnFrame();
     bool Screenshot(const std::string& file, std::string& error) override;
     // The last frame, rows bottom to top.
     bool ReadFrame(std::vector<uint8_t>& rgba);
@@ -215,6 +221,8 @@ private:
     int purgeCountdown_ = 0;
     SpriteSource particleHook_;
     ScreenSource screenHook_;
+    std::function<void()> showFrame_;
+    bool frameUnshown_ = false;
 };
 
 }  // namespace pg

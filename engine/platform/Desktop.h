@@ -1,7 +1,8 @@
 #pragma once
 // The desktop game around the engine: the window, the GL renderer, the sound device and the
-// input from SDL. It joins the engine's frame as a module: the renderer draws in Draw, and at the
-// end of each frame the picture goes to the window and waiting events are read for the next one.
+// input from SDL. It joins the engine's frame as a module: the renderer draws in Draw, showing
+// the frame before on the window once this one's CPU work is done, and at the end of each frame
+// waiting events are read for the next one.
 #include <memory>
 #include <string>
 

@@ -111,7 +111,8 @@ TEST_F(GLRendererFixture, EveryFrameIsShownOnceInOrderDuringTheNext) {
     });
     GLRenderer& renderer = desktop->Renderer();
     std::vector<std::array<int, 3>> shown;
-    renderer.SetShowFrame([&] { shown.push_back(Pixel(160, 90)); });
+    // Near the middle of the first frame's size, inside the box.
+    renderer.SetShowFrame([&] { shown.push_back(Pixel(150, 85)); });
     const Color colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (const Color& c : colours) {
         mat->color = c;
@@ -127,6 +128,15 @@ TEST_F(GLRendererFixture, EveryFrameIsShownOnceInOrderDuringTheNext) {
     EXPECT_GT(shown[2][2], 100) << "then blue";
     renderer.ShowDrawnFrame();
     EXPECT_EQ(shown.size(), 3u) << "a frame is shown once";
+
+    // A new size: the frame waiting is shown before the off-screen frame is made again.
+    mat->color = {1, 0, 0};
+    engine->RunFrames(1);
+    renderer.SetFrameSize(160, 90);
+    engine->RunFrames(1);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_GT(shown[3][0], 100) << "the red frame, whole, before the resize";
+    EXPECT_LT(shown[3][2], 40);
 }
 
 // The same shaders compile for OpenGL ES 3, the phones' GL, and the ground's image array and

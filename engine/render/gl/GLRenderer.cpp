@@ -646,6 +646,8 @@ void GLRenderer::DrawScene(const Mat4& viewProj) {
 void GLRenderer::Draw() {
     if (!ready_) return;
     stats_ = RenderStats{};
+    // A new size remakes the off-screen frame: the one waiting goes to the window first.
+    if (fboWidth_ != width_ || fboHeight_ != height_) ShowDrawnFrame();
     std::string error;
     if (!EnsureTarget(error)) {
         Log::Error("renderer: " + error);

@@ -134,6 +134,9 @@ void Desktop::RunLoop(double maxFps) {
         double dt = std::chrono::duration<double>(start - last).count();
         last = start;
         engine_.Step(dt);
+        // A paced loop waits for the next frame anyway: what was drawn goes to the window now,
+        // not during the next frame, a frame late. Only a frame over its time is left to overlap.
+        if (!limit || clock::now() < start + frame) renderer_->ShowDrawnFrame();
         if (!limit && watched < 60) {
             watchedSeconds += std::chrono::duration<double>(clock::now() - start).count();
             if (++watched == 60 && watchedSeconds / 60 < 0.5 / maxFps) {

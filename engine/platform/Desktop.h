@@ -2,7 +2,8 @@
 // The desktop game around the engine: the window, the GL renderer, the sound device and the
 // input from SDL. It joins the engine's frame as a module: the renderer draws in Draw, showing
 // the frame before on the window once this one's CPU work is done, and at the end of each frame
-// waiting events are read for the next one.
+// waiting events are read for the next one. RunLoop, which idles between frames, shows each
+// frame in its own turn when it has time to spare.
 #include <memory>
 #include <string>
 

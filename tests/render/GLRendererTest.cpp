@@ -139,6 +139,50 @@ TEST_F(GLRendererFixture, EveryFrameIsShownOnceInOrderDuringTheNext) {
     EXPECT_LT(shown[3][2], 40);
 }
 
+// Runs a function in every frame's OnFrame, before the frame is drawn.
+class EveryFrame : public Component {
+    PG_COMPONENT(EveryFrame)
+public:
+    std::function<void()> fn;
+    void OnFrame() override {
+        if (fn) fn();
+    }
+};
+
+// The player's loop idles between frames: a frame drawn with time to spare goes to the window
+// in its own turn of the loop, not a frame late in the next.
+TEST_F(GLRendererFixture, ThePacedLoopShowsAFrameInItsOwnTurn) {
+    std::shared_ptr<Material> mat;
+    EveryFrame* hook = nullptr;
+    Open([&](Scene& s) {
+        AddCamera(s);
+        SceneObject* box = s.Create("Box");
+        box->transform.SetPosition({0, 0, 5});
+        mat = MakeMaterial("Box", {1, 0, 0});
+        box->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}), mat);
+        hook = s.Create("Hook")->AddComponent<EveryFrame>();
+    });
+    const Color colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    int frames = 0;
+    hook->fn = [&] { mat->color = colours[frames++ % 3]; };
+    // At each show, the frames made so far and the picture shown.
+    std::vector<std::pair<int, std::array<int, 3>>> shown;
+    desktop->Renderer().SetShowFrame([&] {
+        shown.push_back({frames, Pixel(160, 90)});
+        if (shown.size() == 3) Application::Quit();
+    });
+    // A long frame time: even a slow machine draws this scene with time to spare.
+    desktop->RunLoop(4.0);
+    ASSERT_EQ(shown.size(), 3u);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const auto& [made, pixel] = shown[i];
+        SCOPED_TRACE("show " + std::to_string(i));
+        const int channel = (made - 1) % 3;
+        EXPECT_GT(pixel[channel], 100) << "the frame just made is the one shown";
+        EXPECT_LT(pixel[(channel + 1) % 3], 40);
+    }
+}
+
 // The same shaders compile for OpenGL ES 3, the phones' GL, and the ground's image array and
 // 16-bit colours upload there too.
 TEST_F(GLRendererFixture, TheShadersRunOnOpenGlEsToo) {

@@ -68,7 +68,8 @@ public:
     void Present(int windowWidth, int windowHeight);
     // Shows a drawn frame on the window (Present, then the window's swap). A frame is shown
     // during the next one, once that one's own CPU work is done: the software rasterizer
-    // finishes the frame meanwhile instead of holding the game up. Without it nothing is shown.
+    // finishes the frame meanwhile instead of holding the game up. A loop that would idle
+    // before the next frame shows it at once (ShowDrawnFrame). Without it nothing is shown.
     void SetShowFrame(std::function<void()> show) { showFrame_ = std::move(show); }
     // Shows the frame drawn last, if it is not shown yet.
     void ShowDrawnFrame();
